@@ -183,8 +183,13 @@ void TTwoJumper::TurnToOrientation() {
 void TTwoJumper::Click() {
     FClosed = !FClosed;
     Invalidate();
-    if (TRadioPanel* panel = RadioPanelParent(*this); panel != nullptr && panel->RadioEnabled)
+    if (TRadioPanel* panel = RadioPanelParent(*this); panel != nullptr && panel->RadioEnabled) {
+        // The panel's OnRadioChange may free this jumper: then it has no click left to report.
+        TComponentLink<TTwoJumper> self(this);
         panel->SelectJumper(this);
+        if (!self)
+            return;
+    }
     // Last, as the handler may free this jumper.
     TGraphicControl::Click();
 }

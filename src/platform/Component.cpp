@@ -9,11 +9,44 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
-    FComponentState |= csDestroying;
+    BeginDestruction();
     while (!FComponents.empty())
         delete FComponents.back(); // the destructor removes it from the list
     if (FOwner != nullptr)
         FOwner->RemoveComponent(this);
+}
+
+void TComponent::BeginDestruction() {
+    FComponentState |= csDestroying;
+    if (FFreeNotified)
+        return;
+    FFreeNotified = true;
+    // Each one told forgets this component; a handler may add or remove links meanwhile.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        std::erase(other->FFreeNotifies, this);
+        other->Notification(this, opRemove);
+    }
+    if (FOwner != nullptr && !FOwner->IsDestroying())
+        FOwner->Notification(this, opRemove);
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+    if (component == nullptr || component == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
+        FFreeNotifies.push_back(component);
+    if (std::find(component->FFreeNotifies.begin(), component->FFreeNotifies.end(), this) ==
+        component->FFreeNotifies.end())
+        component->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+    if (component == nullptr)
+        return;
+    std::erase(FFreeNotifies, component);
+    std::erase(component->FFreeNotifies, this);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -48,7 +81,10 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
         // Component names compare without regard to case, as the streaming system does.
         if (c->FName.size() == name.size() &&
             std::equal(name.begin(), name.end(), c->FName.begin(),
-                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       }))
             return c;
     }
     return nullptr;

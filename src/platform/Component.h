@@ -10,6 +10,7 @@
 #include <vector>
 
 enum TComponentStateFlag : uint8_t { csLoading = 1, csDesigning = 2, csDestroying = 4 };
+enum TOperation : uint8_t { opInsert, opRemove };
 
 class TComponent : public TObject {
     PLATFORM_CLASS(TComponent, TObject)
@@ -20,6 +21,12 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return FOwner; } // not owned
+
+    // Asks for component to be told, through Notification(this, opRemove), when this component is
+    // freed. The link is mutual: whichever of the two goes first tells the other. Every non-owning
+    // reference between components is kept valid this way.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
     const std::string& Name() const { return FName; }
     // Raises an error when the owner already has another component of that name.
     virtual void SetName(const std::string& name);
@@ -56,16 +63,53 @@ public:
     }
 
 protected:
+    // Hears that component is being freed (opRemove); a class clears its references to it here.
+    // The owner hears it of every component it owns, and so does every component that asked for it
+    // through FreeNotification.
+    virtual void Notification(TComponent* component, TOperation operation) {}
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
-    // Marks the object as being torn down so that no notification reaches half-destroyed parts.
-    void BeginDestruction() { FComponentState |= csDestroying; }
+    // Marks the object as being torn down and tells those who asked that it goes. Destructors call
+    // it first thing, so no reference to the object outlives the start of its destruction.
+    void BeginDestruction();
 
 private:
     TComponent* FOwner = nullptr;
     std::string FName;
-    std::vector<TComponent*> FComponents; // owned
+    std::vector<TComponent*> FComponents;    // owned
+    std::vector<TComponent*> FFreeNotifies;  // not owned; told when this one goes, and vice versa
     uint8_t FComponentState = 0;
+    bool FFreeNotified = false;
+};
+
+// A non-owning pointer to a component that becomes null when the component is freed. Code that
+// calls a handler which may free a control holds one to find out afterwards.
+template <class T> class TComponentLink : private TComponent {
+public:
+    explicit TComponentLink(T* target = nullptr) : TComponent(nullptr) { Reset(target); }
+    ~TComponentLink() override { Reset(nullptr); }
+    TComponentLink(const TComponentLink&) = delete;
+    TComponentLink& operator=(const TComponentLink&) = delete;
+
+    T* Get() const { return FTarget; }
+    T* operator->() const { return FTarget; }
+    explicit operator bool() const { return FTarget != nullptr; }
+    void Reset(T* target) {
+        if (target == FTarget)
+            return;
+        if (FTarget != nullptr)
+            static_cast<TComponent*>(FTarget)->RemoveFreeNotification(this);
+        FTarget = target;
+        if (FTarget != nullptr)
+            static_cast<TComponent*>(FTarget)->FreeNotification(this);
+    }
+
+private:
+    void Notification(TComponent* component, TOperation operation) override {
+        if (operation == opRemove && component == static_cast<TComponent*>(FTarget))
+            FTarget = nullptr;
+    }
+    T* FTarget = nullptr; // not owned
 };
 
 // Creates components by class name, as the definition reader needs.

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <map>
 
-using platform::MouseTracker;
-
 // --- TControl ---
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
-    MouseTracker::forget(this);
+    BeginDestruction();
     if (TWinControl* parent = FParent; parent != nullptr) {
         // A graphic control's picture lives in its parent's window until that is painted again.
         if (FVisible && !parent->IsDestroying())
@@ -235,8 +233,10 @@ void TControl::WndProc(TMessage& message) {
     case WM_LBUTTONUP: {
         bool wasDown = FMouseDownInside;
         FMouseDownInside = false;
+        // OnMouseUp may free the control: then there is nothing left to click.
+        TComponentLink<TControl> self(this);
         MouseUp(mbLeft, x, y);
-        if (wasDown && (ControlStyle & csClickEvents) && PtInRect(ClientRect(), {x, y}))
+        if (self && wasDown && (ControlStyle & csClickEvents) && PtInRect(ClientRect(), {x, y}))
             Click();
         break;
     }
@@ -253,7 +253,8 @@ void TControl::WndProc(TMessage& message) {
 
 void TControl::DefaultHandler(TMessage& message) {
     // The pointer's arrival and departure are heard by every container up to the form.
-    if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && FParent != nullptr)
+    if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && FParent != nullptr &&
+        !FParent->IsDestroying())
         FParent->Perform(message.Msg, 0, message.LParam);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -36,13 +37,23 @@ void focusMovedTo(QWidget* now) {
     form->SetFocusedControl(control);
     std::vector<TWinControl*> leaving = chainInForm(previous);
     std::vector<TWinControl*> entering = chainInForm(control);
-    for (TWinControl* c : leaving) {
-        if (!contains(entering, c))
-            c->DoExit();
+    // An OnExit or OnEnter handler may free any control of either chain: each is called only
+    // while it still exists.
+    auto watch = [](const std::vector<TWinControl*>& chain) {
+        std::vector<std::unique_ptr<TComponentLink<TWinControl>>> links;
+        for (TWinControl* c : chain)
+            links.push_back(std::make_unique<TComponentLink<TWinControl>>(c));
+        return links;
+    };
+    auto leavingLinks = watch(leaving);
+    auto enteringLinks = watch(entering);
+    for (size_t i = 0; i < leaving.size(); ++i) {
+        if (*leavingLinks[i] && !contains(entering, leaving[i]))
+            leaving[i]->DoExit();
     }
-    for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
-        if (!contains(leaving, *it))
-            (*it)->DoEnter();
+    for (size_t i = entering.size(); i-- > 0;) {
+        if (*enteringLinks[i] && !contains(leaving, entering[i]))
+            entering[i]->DoEnter();
     }
 }
 } // namespace

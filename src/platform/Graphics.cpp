@@ -395,7 +395,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
     TRect clip = TargetClip();
     QRect clipRect(clip.Left, clip.Top, clip.Width(), clip.Height());
     if (from.size() == to.size() && source.FTarget != FTarget &&
-        FTarget->format() == source.FTarget->format()) {
+        FTarget->format() == source.FTarget->format() && FTarget->depth() == 32) {
         // Plain block copy, row by row: the common case of painting a ready bitmap.
         QRect visible = to.intersected(clipRect);
         int shift = to.left() - from.left(); // target column minus source column

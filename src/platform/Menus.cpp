@@ -23,8 +23,12 @@ TMenuItem::~TMenuItem() {
         child->FParent = nullptr;
     if (FParent != nullptr)
         FParent->Remove(this);
-    delete FSubMenu;
-    delete FAction;
+    // The item may be freed by its own click handler, inside the action's signal: Qt's objects go
+    // once control is back in the event loop.
+    FAction->disconnect();
+    if (FSubMenu != nullptr)
+        FSubMenu->deleteLater();
+    FAction->deleteLater();
 }
 
 void TMenuItem::SetCaption(const std::string& value) {
@@ -53,7 +57,9 @@ void TMenuItem::SetVisible(bool value) {
 
 void TMenuItem::SyncAction() {
     FAction->setText(QString::fromStdString(FCaption));
-    FAction->setCheckable(FChecked);
+    // A command can always carry a check mark, so the menu keeps its check column whether or not
+    // an item is checked right now, and nothing moves when a mark comes or goes.
+    FAction->setCheckable(FItems.empty() && FCaption != "-");
     FAction->setChecked(FChecked);
     FAction->setEnabled(FEnabled);
     FAction->setVisible(FVisible);
@@ -78,6 +84,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
         throw EComponentError("Menu inserted twice");
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
+    SyncAction();
     Rebuild();
 }
 
@@ -87,8 +94,10 @@ void TMenuItem::Remove(TMenuItem* item) {
         return;
     FItems.erase(found);
     item->FParent = nullptr;
-    if (!IsDestroying())
+    if (!IsDestroying()) {
+        SyncAction();
         Rebuild();
+    }
 }
 
 QMenu* TMenuItem::SubMenu() {
@@ -144,14 +153,8 @@ void TMenuItem::SetStoredProperty(const std::string& name, const StoredValue& va
 TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(nullptr)) {}
 
 TMainMenu::~TMainMenu() {
+    // Tells the form that shows this menu, which lets go of it.
     BeginDestruction();
-    // A form that shows this menu would otherwise keep a dangling pointer to it.
-    if (Application != nullptr) {
-        for (int i = 0; i < Application->FormCount(); ++i) {
-            if (Application->Forms(i)->Menu() == this)
-                Application->Forms(i)->SetMenu(nullptr);
-        }
-    }
     delete FItems;
 }
 

@@ -29,8 +29,8 @@ private:
 
 // The checked conversion: a sender of the wrong class is refused with "Invalid class typecast".
 template <class T> T* CheckedCast(TObject* object) {
-    if (object == nullptr)
-        return nullptr;
+    // A handler called without a sender is refused like one called with the wrong sender, rather
+    // than reaching through a null pointer.
     if (auto* result = dynamic_cast<T*>(object))
         return result;
     throw EInvalidCast();

@@ -54,7 +54,7 @@ public:
         }
         switch (event->type()) {
         case QEvent::Enter:
-            MouseTracker::update(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+            MouseTracker::update();
             break;
         case QEvent::Leave:
             MouseTracker::update();
@@ -74,8 +74,15 @@ MouseWatcher* mouseWatcher() {
 // How many paint events are being handled; Qt must not move widgets while it paints.
 int paintDepth = 0;
 
-TControl* hoveredControl = nullptr;  // not owned
-TControl* capturedControl = nullptr; // not owned
+// Cleared when their control is freed.
+TComponentLink<TControl>& hoveredControl() {
+    static TComponentLink<TControl> control;
+    return control;
+}
+TComponentLink<TControl>& capturedControl() {
+    static TComponentLink<TControl> control;
+    return control;
+}
 
 intptr_t pointParam(int x, int y) {
     return static_cast<intptr_t>(static_cast<uint16_t>(x) |
@@ -114,6 +121,14 @@ void unbindWidget(QWidget* widget) {
     widget->removeEventFilter(mouseWatcher());
 }
 
+void disposeWidget(QWidget* widget) {
+    unbindWidget(widget);
+    widget->disconnect();
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 TWinControl* controlOfWidget(const QWidget* widget) {
     QVariant value = widget->property(controlProperty);
     return value.isValid() ? static_cast<TWinControl*>(value.value<void*>()) : nullptr;
@@ -122,7 +137,8 @@ TWinControl* controlOfWidget(const QWidget* widget) {
 // --- MouseTracker ---
 
 void MouseTracker::update() {
-    update(QCursor::pos());
+    TPoint cursor = GetCursorPos();
+    update(QPoint(cursor.X, cursor.Y));
 }
 
 void MouseTracker::update(QPoint globalPosition) {
@@ -132,32 +148,26 @@ void MouseTracker::update(QPoint globalPosition) {
             if (TWinControl* control = TWinControl::FromWidget(widget); control && !control->IsDestroying())
                 target = targetAt(control, control->Widget()->mapFromGlobal(globalPosition));
         }
-        if (target == hoveredControl)
+        if (target == hoveredControl().Get())
             return;
-        TControl* previous = hoveredControl;
-        hoveredControl = target;
-        if (previous != nullptr)
+        TComponentLink<TControl> previous(hoveredControl().Get());
+        hoveredControl().Reset(target);
+        if (previous)
             previous->Perform(CM_MOUSELEAVE, 0, 0);
-        if (target != nullptr && target == hoveredControl)
+        // The leave's handlers may have freed the new control or moved the pointer on already.
+        if (target != nullptr && target == hoveredControl().Get())
             target->Perform(CM_MOUSEENTER, 0, 0);
     });
 }
 
 TControl* MouseTracker::hovered() {
-    return hoveredControl;
+    return hoveredControl().Get();
 }
 TControl* MouseTracker::captured() {
-    return capturedControl;
+    return capturedControl().Get();
 }
 void MouseTracker::setCaptured(TControl* control) {
-    capturedControl = control;
-}
-
-void MouseTracker::forget(const TControl* control) {
-    if (hoveredControl == control)
-        hoveredControl = nullptr;
-    if (capturedControl == control)
-        capturedControl = nullptr;
+    capturedControl().Reset(control);
 }
 
 // --- PaintedWidget ---
@@ -236,7 +246,7 @@ void PaintedWidget::mouseMoveEvent(QMouseEvent* event) {
     TWinControl* control = controlOfWidget(this);
     if (control == nullptr)
         return;
-    MouseTracker::update(event->globalPosition().toPoint());
+    MouseTracker::update();
     guarded([&] {
         QPoint p = event->position().toPoint();
         TControl* target =

@@ -13,6 +13,7 @@ class QEvent;
 namespace platform {
 
 // Runs work; an exception is handed to the application's exception handler and stops there.
+// During a paint the report waits until the paint is over.
 void guarded(const std::function<void()>& work);
 
 // The widget of a custom-painted control: paints the control's back buffer, routes the mouse.
@@ -44,6 +45,9 @@ bool isPainting();
 // Ties a widget to its control so events can find the control again.
 void bindWidget(QWidget* widget, TWinControl* control);
 void unbindWidget(QWidget* widget);
+// Unbinds a freed control's widget, hides it and deletes it once control is back in the event
+// loop, since the control may be freed by a handler running inside that widget's own event.
+void disposeWidget(QWidget* widget);
 TWinControl* controlOfWidget(const QWidget* widget);
 
 // Mouse tracking across all controls of the program.
@@ -51,10 +55,10 @@ class MouseTracker {
 public:
     // Recomputes the control under the given screen point and sends leave, then enter, on change.
     static void update(QPoint globalPosition);
+    // The same at the pointer's position as the cursor service reports it.
     static void update();
+    // Both forget a control when it is freed.
     static TControl* hovered();
-    // A control being destroyed is forgotten by the tracker and the mouse capture.
-    static void forget(const TControl* control);
     static TControl* captured();
     static void setCaptured(TControl* control);
 };

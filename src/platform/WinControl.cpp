@@ -64,14 +64,12 @@ TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner), 
 }
 
 TWinControl::~TWinControl() {
+    // The form's focused and active control hear of this through the free notification.
     BeginDestruction();
-    if (TForm* form = TApplication::ParentFormOf(this); form != nullptr && form->FocusedControl() == this)
-        form->SetFocusedControl(nullptr);
     // Child controls go first, last first, as the window they live in is about to disappear.
     while (!FControls.empty())
         delete FControls.back();
-    platform::unbindWidget(FWidget);
-    delete FWidget;
+    platform::disposeWidget(FWidget);
 }
 
 void TWinControl::InsertControl(TControl* control) {

@@ -1,25 +1,22 @@
-#include "Forms.h"
+#include "Form.h"
 
+#include "Application.h"
 #include "Reader.h"
+#include "Services.h"
 #include "WidgetBridge.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QIcon>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
-
-TApplication* Application = nullptr;
-TScreen* Screen = nullptr;
+#include <map>
 
 namespace platform {
 
 // The top-level Qt window of a form: the menu bar on top, the client widget below it.
+void followActivation();
+
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm* form) : FForm(form) {}
@@ -30,10 +27,8 @@ protected:
     void moveEvent(QMoveEvent*) override { notifyGeometry(); }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::ActivationChange && FForm != nullptr) {
-            bool active = isActiveWindow();
-            guarded([&] { FForm->WindowActivationChanged(active); });
-        }
+        if (event->type() == QEvent::ActivationChange)
+            followActivation();
     }
     void closeEvent(QCloseEvent* event) override {
         // The form decides what closing means (hide, or end the program), never Qt.
@@ -50,52 +45,46 @@ private:
     TForm* FForm; // not owned: the form owns this window
 };
 
-// Calls the application's idle handler each time the event queue has been emptied. A zero
-// timer fires once the queue is empty; it is re-armed only when a real event has arrived since.
-class IdleDriver : public QObject {
-public:
-    explicit IdleDriver(TApplication* application) : FApplication(application) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { fire(); });
-        qApp->installEventFilter(this);
-        FTimer.start();
-    }
-    ~IdleDriver() override { qApp->removeEventFilter(this); }
+// The form whose window is the active one, as last told to the forms; cleared when it is freed.
+TComponentLink<TForm>& activeForm() {
+    static TComponentLink<TForm> form;
+    return form;
+}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &FTimer || FFiring)
-            return false;
-        // Timer ticks of Qt's own widgets (caret blinking and the like) do not count as activity.
-        if (event->type() != QEvent::Timer && !FTimer.isActive())
-            FTimer.start();
-        return false;
-    }
-
-private:
-    void fire() {
-        FFiring = true;
-        bool done = true;
-        guarded([&] {
-            // A handler may remove itself (the setup supporter's does): call a copy, so the
-            // handler and what it captured live until it returns.
-            if (TIdleEvent handler = FApplication->OnIdle)
-                handler(FApplication, done);
-        });
-        FFiring = false;
-        if (!done)
-            FTimer.start();
-    }
-    TApplication* FApplication; // not owned
-    QTimer FTimer;
-    bool FFiring = false;
-};
+// Qt tells the window that becomes active before the one that stops being it; the forms hear the
+// old window's deactivation first, then the new window's activation.
+void followActivation() {
+    guarded([] {
+        TForm* now = nullptr;
+        if (QWidget* window = QApplication::activeWindow()) {
+            if (TWinControl* control = TWinControl::FromWidget(window->focusWidget() ? window->focusWidget() : window))
+                now = TApplication::ParentFormOf(control);
+            if (now == nullptr || now->Window() != window)
+                now = nullptr;
+        }
+        if (now != nullptr && now->IsDestroying())
+            now = nullptr;
+        TForm* previous = activeForm().Get();
+        if (now == previous)
+            return;
+        activeForm().Reset(now);
+        if (previous != nullptr)
+            previous->WindowActivationChanged(false);
+        // The deactivation's handlers may have freed the new form or activated yet another.
+        if (now != nullptr && activeForm().Get() == now)
+            now->WindowActivationChanged(true);
+    });
+}
 
 } // namespace platform
 
 namespace {
-// Frame sizes of the desktop's windows, learnt from the first window shown.
-QMargins knownFrameMargins;
+// Frame sizes of the desktop's windows, learnt per kind of window (a sizeable tool window's frame
+// is not a main window's) from the first window of that kind shown.
+QMargins& knownFrameMargins(TFormBorderStyle kind) {
+    static std::map<TFormBorderStyle, QMargins> margins;
+    return margins[kind];
+}
 } // namespace
 
 // --- TForm ---
@@ -122,9 +111,11 @@ TForm::~TForm() {
     FWindow->hide();
     // The child controls and the client widget go in the base destructors; the window after.
     Widget()->setParent(nullptr);
+    // Deleted once control returns to the event loop: the window may be the one whose event or
+    // signal is being handled right now.
     QWidget* window = FWindow;
     FWindow = nullptr;
-    QTimer::singleShot(0, [window] { delete window; });
+    window->deleteLater();
 }
 
 QWidget* TForm::Window() const {
@@ -146,7 +137,7 @@ QMargins frameMarginsOf(const QWidget* window) {
 // The window's own frame once the desktop has decorated it, else the frame other windows had.
 QMargins TForm::CurrentFrameMargins() const {
     QMargins m = frameMarginsOf(FWindow);
-    return m.isNull() ? knownFrameMargins : m;
+    return m.isNull() ? knownFrameMargins(FBorderStyle) : m;
 }
 
 TPoint TForm::FrameExtra() const {
@@ -170,15 +161,23 @@ int TForm::ClientHeight() const {
 }
 
 void TForm::SetClientWidth(int value) {
+    FSettingClientSize = true;
     SetWidth(value + FrameExtra().X);
+    FSettingClientSize = false;
+    FSizedByClient = true;
 }
 void TForm::SetClientHeight(int value) {
+    FSettingClientSize = true;
     SetHeight(value + FrameExtra().Y + MenuBarHeight());
+    FSettingClientSize = false;
+    FSizedByClient = true;
 }
 
 void TForm::ApplyBounds() {
     if (FWindow == nullptr || FSyncingFromWindow)
         return;
+    if (!FSettingClientSize)
+        FSizedByClient = false;
     TPoint extra = FrameExtra();
     QMargins m = CurrentFrameMargins();
     FAppliedMargins = {m.left(), m.top(), m.right(), m.bottom()};
@@ -200,12 +199,29 @@ void TForm::WindowGeometryChanged() {
     QRect frame = FWindow->frameGeometry();
     QMargins m = frameMarginsOf(FWindow);
     if (!m.isNull()) {
-        knownFrameMargins = m;
-        // The frame becomes known only once the window is shown: keep the outer bounds the
-        // program asked for rather than growing the window by its frame.
+        knownFrameMargins(FBorderStyle) = m;
+        // The frame becomes known only once the window is shown. A form sized by its client area
+        // keeps that area, its outer bounds and minimum size growing by the frame; any other keeps
+        // the outer bounds the program asked for.
         TRect margins{m.left(), m.top(), m.right(), m.bottom()};
         if (margins != FAppliedMargins && FWindowState == wsNormal && !FWindow->isMaximized()) {
-            ApplyBounds();
+            if (FSizedByClient) {
+                int growX = (margins.Left + margins.Right) - (FAppliedMargins.Left + FAppliedMargins.Right);
+                int growY = (margins.Top + margins.Bottom) - (FAppliedMargins.Top + FAppliedMargins.Bottom);
+                TSizeConstraints constraints = Constraints();
+                if (constraints.MinWidth > 0)
+                    constraints.MinWidth += growX;
+                if (constraints.MinHeight > 0)
+                    constraints.MinHeight += growY;
+                FSettingClientSize = true;
+                SetConstraints(constraints);
+                SetBounds(Left(), Top(), Width() + growX, Height() + growY);
+                FSettingClientSize = false;
+                ApplyBounds();
+                SetConstraintsToWindow();
+            } else {
+                ApplyBounds();
+            }
             return;
         }
     }
@@ -234,9 +250,13 @@ void TForm::SetColor(TColor value) {
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu)
         return;
-    if (FMenu != nullptr)
+    if (FMenu != nullptr) {
         FMenu->AttachTo(nullptr);
+        FMenu->RemoveFreeNotification(this);
+    }
     FMenu = menu;
+    if (FMenu != nullptr)
+        FMenu->FreeNotification(this);
     if (FMenu != nullptr) {
         if (FMenuBar == nullptr)
             FMenuBar = new QMenuBar(FWindow);
@@ -316,7 +336,10 @@ void TForm::SetVisible(bool value) {
                           center->Top() + (center->Height() - Height()) / 2, Width(), Height());
         }
     }
+    bool changed = value != Visible();
     TControl::SetVisible(value);
+    if (!changed)
+        return;
     if (value && OnShow)
         OnShow(this);
     if (!value && OnHide && !IsDestroying())
@@ -367,9 +390,34 @@ void TForm::FocusControl(TWinControl* control) {
 }
 
 void TForm::SetActiveControl(TWinControl* control) {
+    if (FActiveControl != nullptr && FActiveControl != FFocusedControl)
+        FActiveControl->RemoveFreeNotification(this);
     FActiveControl = control;
-    if (control != nullptr && Visible())
-        control->SetFocus();
+    if (control != nullptr) {
+        control->FreeNotification(this);
+        if (Visible())
+            control->SetFocus();
+    }
+}
+
+void TForm::SetFocusedControl(TWinControl* control) {
+    if (FFocusedControl != nullptr && FFocusedControl != FActiveControl)
+        FFocusedControl->RemoveFreeNotification(this);
+    FFocusedControl = control;
+    if (control != nullptr)
+        control->FreeNotification(this);
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FActiveControl)
+        FActiveControl = nullptr;
+    if (component == FFocusedControl)
+        FFocusedControl = nullptr;
+    if (component == FMenu)
+        SetMenu(nullptr);
 }
 
 void TForm::Close() {
@@ -395,19 +443,20 @@ void TForm::WindowCloseRequested() {
 void TForm::WindowActivationChanged(bool active) {
     if (IsDestroying())
         return;
+    TComponentLink<TForm> self(this);
     Perform(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+    if (!self)
+        return;
+    if (active && OnActivate)
+        OnActivate(this);
+    else if (!active && OnDeactivate)
+        OnDeactivate(this);
 }
 
 void TForm::WndProc(TMessage& message) {
-    if (message.Msg == WM_ACTIVATE) {
-        if ((message.WParam & 0xFFFF) != WA_INACTIVE) {
-            if (OnActivate)
-                OnActivate(this);
-        } else if (OnDeactivate) {
-            OnDeactivate(this);
-        }
+    // A form's own handling of its activation is the events fired after this message.
+    if (message.Msg == WM_ACTIVATE)
         return;
-    }
     TWinControl::WndProc(message);
 }
 
@@ -467,173 +516,3 @@ void TForm::SetStoredProperty(const std::string& name, const StoredValue& value,
         TWinControl::SetStoredProperty(name, value, resolver);
 }
 
-// --- TApplication ---
-
-TApplication::TApplication(int& argc, char** argv)
-    : TApplication(std::make_unique<QApplication>(argc, argv)) {}
-
-TApplication::TApplication() : TApplication(std::unique_ptr<QApplication>()) {}
-
-TApplication::TApplication(std::unique_ptr<QApplication> qt) : TComponent(nullptr), FQt(std::move(qt)) {
-    Application = this;
-    static TScreen screen;
-    Screen = &screen;
-    // Idle processing runs in every message loop, the main one and any modal one alike.
-    FIdleDriver = std::make_unique<platform::IdleDriver>(this);
-    platform::installFocusTracking();
-}
-
-TApplication::~TApplication() {
-    BeginDestruction();
-    FIdleDriver.reset();
-    // Forms are components of the application and go with it, the main form's contents with it.
-    while (ComponentCount() > 0)
-        delete Components(ComponentCount() - 1);
-    Application = nullptr;
-}
-
-TForm* TApplication::ParentFormOf(const TControl* control) {
-    const TControl* top = control;
-    while (top != nullptr && top->Parent() != nullptr)
-        top = top->Parent();
-    return dynamic_cast<TForm*>(const_cast<TControl*>(top));
-}
-
-void TApplication::AddForm(TForm* form) {
-    FForms.push_back(form);
-}
-
-void TApplication::RemoveForm(TForm* form) {
-    std::erase(FForms, form);
-    if (FMainForm == form)
-        FMainForm = nullptr;
-}
-
-int TApplication::Run() {
-    if (FMainForm != nullptr && !FTerminated)
-        FMainForm->Show();
-    if (FTerminated)
-        return 0;
-    return QApplication::exec();
-}
-
-void TApplication::Terminate() {
-    FTerminated = true;
-    QCoreApplication::exit(0);
-}
-
-void TApplication::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
-void TApplication::PostMessage(TWinControl* target, uint32_t msg, intptr_t wParam, intptr_t lParam) {
-    platform::postMessage(target, {msg, wParam, lParam, 0});
-}
-
-void TApplication::DoIdle() {
-    bool done = true;
-    if (TIdleEvent handler = OnIdle)
-        handler(this, done);
-}
-
-void TApplication::HandleException(const std::exception& error) {
-    // An error raised while the report of another is on screen is not reported again.
-    if (FHandlingException)
-        return;
-    FHandlingException = true;
-    try {
-        MessageBox(error.what(), Title, MB_OK | MB_ICONERROR);
-    } catch (...) {
-    }
-    FHandlingException = false;
-}
-
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-    return Services().MessageBox(text, caption, flags);
-}
-
-void TApplication::SetIcon(const std::string& resourcePath) {
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(resourcePath)));
-}
-
-// --- TScreen and the services ---
-
-int TScreen::Width() const {
-    return Services().ScreenSize().X;
-}
-int TScreen::Height() const {
-    return Services().ScreenSize().Y;
-}
-
-namespace {
-int desktopMessageBox(const std::string& text, const std::string& caption, int flags) {
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    switch (flags & 0xF0) {
-    case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
-    if (flags & MB_TOPMOST)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    struct Choice {
-        QMessageBox::StandardButton button;
-        int answer;
-    };
-    std::vector<Choice> choices;
-    switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    case MB_YESNO:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        break;
-    case MB_RETRYCANCEL:
-        choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    default:
-        choices = {{QMessageBox::Ok, IDOK}};
-        break;
-    }
-    for (const Choice& choice : choices)
-        box.addButton(choice.button);
-    size_t defaultIndex = (flags & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
-    box.setDefaultButton(choices[defaultIndex].button);
-    auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const Choice& choice : choices) {
-        if (choice.button == pressed)
-            return choice.answer;
-    }
-    return choices.size() > 1 ? IDCANCEL : IDOK;
-}
-} // namespace
-
-PlatformServices& Services() {
-    static PlatformServices services{desktopMessageBox,
-                                     [] {
-                                         QPoint p = QCursor::pos();
-                                         return TPoint{p.x(), p.y()};
-                                     },
-                                     [] {
-                                         QScreen* screen = QGuiApplication::primaryScreen();
-                                         QSize size = screen != nullptr ? screen->size() : QSize(1024, 768);
-                                         return TPoint{size.width(), size.height()};
-                                     }};
-    return services;
-}
-
-TPoint GetCursorPos() {
-    return Services().CursorPos();
-}

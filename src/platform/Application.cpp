@@ -1,0 +1,156 @@
+#include "Application.h"
+
+#include "Form.h"
+#include "Services.h"
+#include "WidgetBridge.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+TApplication* Application = nullptr;
+
+namespace platform {
+
+// Calls the application's idle handler each time the event queue has been emptied. A zero
+// timer fires once the queue is empty; it is re-armed only when a real event has arrived since.
+class IdleDriver : public QObject {
+public:
+    explicit IdleDriver(TApplication* application) : FApplication(application) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { fire(); });
+        qApp->installEventFilter(this);
+        FTimer.start();
+    }
+    ~IdleDriver() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &FTimer || FFiring)
+            return false;
+        // Timer ticks of Qt's own widgets (caret blinking and the like) do not count as activity.
+        if (event->type() != QEvent::Timer && !FTimer.isActive())
+            FTimer.start();
+        return false;
+    }
+
+private:
+    void fire() {
+        FFiring = true;
+        bool done = true;
+        guarded([&] {
+            // A handler may remove itself (the setup supporter's does): call a copy, so the
+            // handler and what it captured live until it returns.
+            if (TIdleEvent handler = FApplication->OnIdle)
+                handler(FApplication, done);
+        });
+        FFiring = false;
+        if (!done)
+            FTimer.start();
+    }
+    TApplication* FApplication; // not owned
+    QTimer FTimer;
+    bool FFiring = false;
+};
+
+} // namespace platform
+
+// --- TApplication ---
+
+TApplication::TApplication(int& argc, char** argv)
+    : TApplication(std::make_unique<QApplication>(argc, argv)) {}
+
+TApplication::TApplication() : TApplication(std::unique_ptr<QApplication>()) {}
+
+TApplication::TApplication(std::unique_ptr<QApplication> qt) : TComponent(nullptr), FQt(std::move(qt)) {
+    Application = this;
+    static TScreen screen;
+    Screen = &screen;
+    // Idle processing runs in every message loop, the main one and any modal one alike.
+    FIdleDriver = std::make_unique<platform::IdleDriver>(this);
+    platform::installFocusTracking();
+}
+
+TApplication::~TApplication() {
+    BeginDestruction();
+    FIdleDriver.reset();
+    // Forms are components of the application and go with it, the main form's contents with it.
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    // Windows of freed forms wait for the event loop to delete them; it does not run again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Application = nullptr;
+}
+
+TForm* TApplication::ParentFormOf(const TControl* control) {
+    const TControl* top = control;
+    while (top != nullptr && top->Parent() != nullptr)
+        top = top->Parent();
+    return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+}
+
+void TApplication::AddForm(TForm* form) {
+    FForms.push_back(form);
+}
+
+void TApplication::RemoveForm(TForm* form) {
+    std::erase(FForms, form);
+    if (FMainForm == form)
+        FMainForm = nullptr;
+}
+
+int TApplication::Run() {
+    if (FMainForm != nullptr && !FTerminated)
+        FMainForm->Show();
+    if (FTerminated)
+        return 0;
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TApplication::PostMessage(TWinControl* target, uint32_t msg, intptr_t wParam, intptr_t lParam) {
+    platform::postMessage(target, {msg, wParam, lParam, 0});
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    // A message box inside a paint would run a modal loop in the middle of painting.
+    if (platform::isPainting()) {
+        FPendingErrors.emplace_back(error.what());
+        if (FPendingErrors.size() == 1)
+            QMetaObject::invokeMethod(qApp, [this] { ReportPendingErrors(); }, Qt::QueuedConnection);
+        return;
+    }
+    // An error raised while the report of another is on screen is not reported again.
+    if (FHandlingException)
+        return;
+    FHandlingException = true;
+    try {
+        MessageBox(error.what(), Title, MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+    FHandlingException = false;
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    return Services().MessageBox(text, caption, flags);
+}
+
+void TApplication::SetIcon(const std::string& resourcePath) {
+    QApplication::setWindowIcon(QIcon(QString::fromStdString(resourcePath)));
+}
+
+
+void TApplication::ReportPendingErrors() {
+    std::vector<std::string> errors;
+    errors.swap(FPendingErrors);
+    for (const std::string& text : errors)
+        HandleException(Exception(text));
+}

@@ -1,0 +1,138 @@
+// TForm: a top-level window. Left, Top, Width and Height are its outer frame; ClientWidth and
+// ClientHeight the area below the menu bar, where its controls stand.
+#pragma once
+
+#include "Controls.h"
+#include "Menus.h"
+
+#include <functional>
+
+class QMargins;
+class QMenuBar;
+class QWidget;
+namespace platform {
+class FormWindow;
+} // namespace platform
+
+enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
+enum TFormBorderStyle : uint8_t {
+    bsFormNone,
+    bsFormSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+enum TPosition : uint8_t {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poScreenCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl {
+    PLATFORM_CLASS(TForm, TWinControl)
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    void SetCaption(const std::string& value) override;
+    void SetColor(TColor value) override;
+
+    TMainMenu* Menu() const { return FMenu; } // not owned
+    void SetMenu(TMainMenu* menu);
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState value);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle value);
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition value);
+    bool AutoScroll = false;
+
+    // Shows the form and brings it to the front.
+    void Show();
+    void Hide() { SetVisible(false); }
+    // Asks OnClose what to do, then hides the form; closing the main form ends the program.
+    void Close();
+    bool Active() const;
+    // Makes the form the active window and puts the focus on control (or on the form).
+    void FocusControl(TWinControl* control);
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    // The control inside this form that last had the focus; not owned.
+    TWinControl* FocusedControl() const { return FFocusedControl; }
+    void SetFocusedControl(TWinControl* control);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseEvent OnClose;
+
+    void SetStoredProperty(const std::string& name, const StoredValue& value,
+                           PropertyResolver& resolver) override;
+    void WndProc(TMessage& message) override;
+    void SetVisible(bool value) override;
+    void Invalidate() override;
+    void Repaint() override;
+    void BringToFront() override;
+
+    // Reads the form's content from a board definition and then runs OnCreate.
+    void LoadDefinition(const std::string& text, const std::string& fileName);
+
+    // Platform use.
+    QWidget* Window() const;
+    void WindowGeometryChanged();
+    // The window became the active one, or stopped being it: WM_ACTIVATE through the window
+    // procedure, then OnActivate or OnDeactivate, which fire even where a form handles WM_ACTIVATE
+    // itself without passing it on.
+    void WindowActivationChanged(bool active);
+    void WindowCloseRequested();
+    void SetConstraintsToWindow();
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+    void PaintWindow(TCanvas& canvas) override;
+    bool IsCustomPainted() const override { return true; }
+    void ApplyBounds() override;
+    void ApplyVisible() override;
+    void AttachWidget() override;
+    virtual void DoCreate();
+
+private:
+    void ApplyWindowFlags();
+    void LayoutWindow();
+    int MenuBarHeight() const;
+    TPoint FrameExtra() const;
+    QMargins CurrentFrameMargins() const;
+
+    platform::FormWindow* FWindow;          // owned; holds the menu bar and the client widget
+    QMenuBar* FMenuBar = nullptr;           // owned by FWindow
+    TMainMenu* FMenu = nullptr;             // not owned
+    TWinControl* FActiveControl = nullptr;  // not owned
+    TWinControl* FFocusedControl = nullptr; // not owned
+    TWindowState FWindowState = wsNormal;
+    TFormStyle FFormStyle = fsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poDesigned;
+    bool FSyncingFromWindow = false;
+    bool FShownOnce = false;
+    // The size was last set as a client size: when the frame becomes known at the first show, the
+    // client area keeps its size rather than the outer bounds.
+    bool FSizedByClient = false;
+    bool FSettingClientSize = false;
+    // The frame margins the window's outer size was last computed with (left, top, right, bottom).
+    TRect FAppliedMargins;
+};
