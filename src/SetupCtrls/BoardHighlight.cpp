@@ -1,10 +1,16 @@
 #include "BoardHighlight.h"
 
 #include "BoardImage.h"
+#include "PopupForm.h"
 #include "RadioPanel.h"
 
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -127,7 +133,23 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
     TakeLookOfType();
 }
 
-TBoardHighlight::~TBoardHighlight() = default;
+TBoardHighlight::~TBoardHighlight() {
+    BeginDestruction();
+    // The popup goes first, while the circle it reports to is still whole.
+    delete FPopup;
+}
+
+void TBoardHighlight::Notification(TComponent* component, TOperation operation) {
+    TGraphicControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FPopup)
+        FPopup = nullptr;
+    if (component == FRadioPanel)
+        FRadioPanel = nullptr;
+    if (component == FBoardMenu)
+        FBoardMenu = nullptr;
+}
 
 void TBoardHighlight::SetHighlightType(THighlightType value) {
     if (value == FHighlightType)
@@ -156,7 +178,11 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* value) {
                 return;
         }
     }
+    if (FRadioPanel != nullptr)
+        FRadioPanel->RemoveFreeNotification(this);
     FRadioPanel = value;
+    if (FRadioPanel != nullptr)
+        FRadioPanel->FreeNotification(this);
 }
 
 void TBoardHighlight::SetTitle(const std::string& value) {
@@ -230,10 +256,10 @@ void TBoardHighlight::BuildBitmaps(const TCanvas& beneath) {
 void TBoardHighlight::SetUpAtFirstPaint(const TCanvas& beneath) {
     BuildBitmaps(beneath);
     if (ParentIsBoardImage()) {
-        FBoardMenu = dynamic_cast<TBoardImage*>(Parent())->Menu();
-        // BuildMenuEntry() belongs here: once per circle, it lists the circle in its type's menu.
+        SetBoardMenu(static_cast<TBoardImage*>(Parent())->Menu());
+        BuildMenuEntry();
     } else {
-        FBoardMenu = nullptr;
+        SetBoardMenu(nullptr);
     }
     FInitialized = true;
 }
@@ -268,4 +294,409 @@ void TBoardHighlight::SetStoredProperty(const std::string& name, const StoredVal
         SetTitle(value.asString());
     else
         TGraphicControl::SetStoredProperty(name, value, resolver);
+}
+
+// --- The popup's life ---
+
+template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) {
+    TWinControl* parent = Parent();
+    if (parent == nullptr)
+        return;
+    // The count is taken once; a handler that changes the list cannot make the walk run past it.
+    const int count = parent->ControlCount();
+    for (int index = 0; index < count && index < parent->ControlCount(); ++index) {
+        TBoardHighlight* circle = AsBoardHighlight(parent->Controls(index));
+        if (circle != nullptr && IsLinkedTo(circle))
+            action(circle);
+    }
+}
+
+void TBoardHighlight::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case CM_MOUSEENTER:
+        MouseEnter(message.WParam);
+        break;
+    case CM_MOUSELEAVE:
+        MouseLeave(message.WParam);
+        break;
+    default:
+        TGraphicControl::WndProc(message);
+    }
+}
+
+void TBoardHighlight::MouseEnter(intptr_t wParam) {
+    if (FHovered)
+        return;
+    FHovered = true;
+    Invalidate();
+    if (FCreatePopup)
+        ShowPopup();
+    // A notification forwarded from a linked circle is not forwarded again.
+    if (wParam == 1 || !ParentIsBoardImage())
+        return;
+    ForEachLinkedCircle([](TBoardHighlight* circle) { circle->Perform(CM_MOUSEENTER, 1, 0); });
+}
+
+void TBoardHighlight::MouseLeave(intptr_t wParam) {
+    // Only the popup's closing clears the hover state.
+    if (!FHovered)
+        return;
+    if (FPopup != nullptr && !FPinned) {
+        TPoint cursor = GetCursorPos();
+        if (PtInRect(Bounds(FPopup->Left(), FPopup->Top(), FPopup->Width(), FPopup->Height()), cursor)) {
+            // Moving into the popup holds it open until the pointer leaves it.
+            FPopup->SetCloseOnLeave(true);
+            PinGroup();
+        } else {
+            FPopup->Close();
+        }
+    }
+    if (wParam == 1 || !ParentIsBoardImage())
+        return;
+    ForEachLinkedCircle([](TBoardHighlight* circle) { circle->Perform(CM_MOUSELEAVE, 1, 0); });
+}
+
+void TBoardHighlight::Click() {
+    TComponentLink<TBoardHighlight> self(this);
+    TGraphicControl::Click();
+    if (self)
+        PinGroup();
+}
+
+void TBoardHighlight::PinGroup() {
+    if (FPopup != nullptr) {
+        FPinned = true;
+        SetMenuCheck(true);
+    }
+    if (ParentIsBoardImage())
+        ForEachLinkedCircle([](TBoardHighlight* circle) { circle->PinPopup(); });
+}
+
+void TBoardHighlight::PinPopup() {
+    if (FPopup == nullptr)
+        return;
+    FPinned = true;
+    SetMenuCheck(true);
+    FPopup->FocusControl(FPopup->FocusedControl());
+}
+
+void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {
+    SetMenuCheck(false);
+    if (FPopup != nullptr)
+        FPopup->SetCloseOnLeave(false);
+    Unhover();
+    if (ParentIsBoardImage())
+        ForEachLinkedCircle([](TBoardHighlight* circle) { circle->Unhover(); });
+}
+
+void TBoardHighlight::DoneClick(TObject*) {
+    if (FPopup != nullptr)
+        FPopup->Close();
+}
+
+namespace {
+// The popup's layout below the option panel.
+constexpr int DefaultMemoHeight = 58;
+constexpr int ButtonWidth = 58;
+constexpr int ButtonHeight = 25;
+constexpr int StatusBarHeight = 19;
+constexpr int MinimumPopupWidth = 194;
+constexpr int MinimumPopupHeight = 122;
+} // namespace
+
+void TBoardHighlight::ShowPopup() {
+    if (FPopup != nullptr) {
+        if (!FPopup->Visible())
+            FPinned = false;
+        FPopup->Show();
+        return;
+    }
+    // A linked circle that was entered first has made the group's popup already.
+    for (int i = 0; i < Application->FormCount(); ++i) {
+        TForm* form = Application->Forms(i);
+        if (form->Caption() == FCaptionText && form->Tag == static_cast<intptr_t>(FHighlightType))
+            return;
+    }
+
+    FPopup = new TPopupForm(this);
+    TPopupForm* popup = FPopup;
+    popup->SetHighlight(this);
+    popup->AutoScroll = false;
+    popup->SetBorderStyle(bsSizeToolWin);
+    popup->SetFormStyle(fsStayOnTop);
+    FPinned = false;
+
+    int memoHeight = DefaultMemoHeight;
+    int panelLeft = 0, panelTop = 0;
+    TRadioPanel* panel = FRadioPanel;
+    if (panel != nullptr) {
+        memoHeight = panel->MemoHeight;
+        popup->OnActivate = panel->OnActivate;
+        popup->OnDeactivate = panel->OnDeactivate;
+        panelLeft = panel->Left();
+        panelTop = panel->Top();
+        panel->SetBounds(0, 0, panel->Width(), panel->Height());
+        panel->SetVisible(true);
+        popup->SetClientWidth(panel->Width());
+        popup->SetClientHeight(panel->Height() + memoHeight + 51);
+        panel->SetParent(popup);
+        panel->SetAnchors(panel->FinalAnchors());
+        panel->MarkPlaced();
+    } else {
+        popup->SetBounds(popup->Left(), popup->Top(), MinimumPopupWidth,
+                         memoHeight + 64 + StatusBarHeight);
+    }
+
+    popup->SetCaption(FCaptionText);
+    int width = std::max(popup->Width(), MinimumPopupWidth);
+    int height = std::max(popup->Height(), MinimumPopupHeight);
+    popup->SetBounds(popup->Left(), popup->Top(), width, height);
+    TSizeConstraints constraints = popup->Constraints();
+    constraints.MinWidth = width;
+    constraints.MinHeight = height;
+    popup->SetConstraints(constraints);
+    popup->Tag = static_cast<intptr_t>(FHighlightType);
+    popup->SetPosition(poDesigned);
+
+    // Where the panel stood beside the board in the definition, shifted as far as the board has
+    // moved since it centred itself; without a panel, just below the board.
+    TWinControl* parent = Parent();
+    int shiftX = 0, shiftY = 0;
+    if (auto* board = dynamic_cast<TBoardImage*>(parent); board != nullptr && ParentIsBoardImage()) {
+        shiftX = board->DesignLeft - panelLeft;
+        shiftY = board->DesignTop - panelTop;
+    }
+    if (panel == nullptr) {
+        shiftX = 0;
+        shiftY = -((parent != nullptr ? parent->Height() : 0) + 38);
+    }
+    int parentLeft = parent != nullptr ? parent->Left() : 0;
+    int parentTop = parent != nullptr ? parent->Top() : 0;
+    popup->SetBounds(parentLeft - shiftX, parentTop - shiftY, popup->Width(), popup->Height());
+
+    popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClose(sender, action); };
+    const int clientWidth = popup->ClientWidth();
+    const int clientHeight = popup->ClientHeight();
+    const int buttonTop = clientHeight - 44;
+
+    auto* status = new TStatusBar(popup);
+    status->SetName("PopupStatus");
+    status->SetAlign(alNone);
+    status->SetParent(popup);
+    status->SetBounds(0, clientHeight - StatusBarHeight, clientWidth, StatusBarHeight);
+    status->SetAnchors(akLeft | akRight | akBottom);
+    status->SetPanels({TStatusPanel{"", 50, pbNone}});
+    popup->PopupStatus = status;
+
+    auto addButton = [&](const char* name, const char* caption, int left, TAnchors anchors,
+                         void (TBoardHighlight::*handler)(TObject*)) {
+        auto* button = new TButton(popup);
+        button->SetName(name);
+        button->SetParent(popup);
+        button->SetCaption(caption);
+        button->SetBounds(left, buttonTop, ButtonWidth, ButtonHeight);
+        button->SetAnchors(anchors);
+        button->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+        return button;
+    };
+    addButton("PreviousButton", "Previous", 6, akLeft | akBottom, &TBoardHighlight::PreviousClick);
+    addButton("NextButton", "Next", (clientWidth - ButtonWidth) / 2, akBottom, &TBoardHighlight::NextClick);
+    TButton* done = addButton("DoneButton", "Done", clientWidth - 64, akRight | akBottom,
+                              &TBoardHighlight::DoneClick);
+
+    auto* memo = new TMemo(popup);
+    memo->SetName("StatusMemo");
+    memo->SetParent(popup);
+    memo->SetBounds(6, done->Top() - 6 - memoHeight, clientWidth - 12, memoHeight);
+    memo->SetAnchors(akLeft | akTop | akRight | akBottom);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    if (panel != nullptr)
+        memo->SetLines(panel->Lines());
+
+    // Kept on the screen, each axis once.
+    int left = popup->Left(), top = popup->Top();
+    if (left < 0)
+        left = 0;
+    else if (left + popup->Width() > Screen->Width())
+        left = Screen->Width() - popup->Width();
+    if (top < 0)
+        top = 0;
+    else if (top + popup->Height() > Screen->Height())
+        top = Screen->Height() - popup->Height();
+    popup->SetBounds(left, top, popup->Width(), popup->Height());
+
+    popup->Show();
+    popup->FocusControl(panel != nullptr ? static_cast<TWinControl*>(panel) : done);
+}
+
+// --- Menus and the tour ---
+
+const char* TBoardHighlight::MenuCaptionOfType(THighlightType type) {
+    switch (type) {
+    case htOptions:
+        return "&Options";
+    case htCalibration:
+        return "&Calibration";
+    case htSettings:
+        break;
+    }
+    return "&Settings";
+}
+
+namespace {
+const char* MenuNameOfType(THighlightType type) {
+    switch (type) {
+    case htOptions:
+        return "Options";
+    case htCalibration:
+        return "Calibration";
+    case htSettings:
+        break;
+    }
+    return "Settings";
+}
+
+// The top-level captions a new type menu goes before, so that the bar reads Settings,
+// Calibration, Options, Help whatever order the circles first paint in.
+std::vector<std::string> CaptionsAfterType(THighlightType type) {
+    switch (type) {
+    case htSettings:
+        return {"&Calibration", "&Options", "&Help"};
+    case htCalibration:
+        return {"&Options", "&Help"};
+    case htOptions:
+        break;
+    }
+    return {"&Help"};
+}
+} // namespace
+
+void TBoardHighlight::SetBoardMenu(TMainMenu* menu) {
+    if (menu == FBoardMenu)
+        return;
+    if (FBoardMenu != nullptr)
+        FBoardMenu->RemoveFreeNotification(this);
+    FBoardMenu = menu;
+    if (FBoardMenu != nullptr)
+        FBoardMenu->FreeNotification(this);
+}
+
+TMenuItem* TBoardHighlight::NewMenuItem(const std::string& stem) const {
+    TComponent* owner = FBoardMenu->Owner();
+    // A title without any letter gives no stem; its entry is still named as an identifier.
+    const std::string base = stem.empty() ? "MenuItem" : stem;
+    int k = 1;
+    while (owner != nullptr && owner->FindComponent(base + std::to_string(k)) != nullptr)
+        ++k;
+    auto* item = new TMenuItem(owner);
+    item->SetName(base + std::to_string(k));
+    return item;
+}
+
+void TBoardHighlight::BuildMenuEntry() {
+    if (FBoardMenu == nullptr)
+        return;
+    const std::string caption = MenuCaptionOfType(FHighlightType);
+    TMenuItem* bar = FBoardMenu->Items();
+    const int count = bar->Count();
+    auto addEntry = [this](TMenuItem* typeMenu) {
+        TMenuItem* entry = NewMenuItem(FNameStem);
+        entry->SetCaption(FTitle);
+        entry->OnClick = [this](TObject* sender) { MenuItemClick(sender); };
+        typeMenu->Add(entry);
+    };
+    for (int i = 0; i < count; ++i) {
+        TMenuItem* typeMenu = bar->Items(i);
+        if (typeMenu->Caption() != caption)
+            continue;
+        for (int j = 0; j < typeMenu->Count(); ++j) {
+            // A linked circle has made the entry already.
+            if (typeMenu->Items(j)->Caption() == FTitle)
+                return;
+        }
+        if (!FTitle.empty())
+            addEntry(typeMenu);
+        return;
+    }
+    TMenuItem* typeMenu = NewMenuItem(MenuNameOfType(FHighlightType));
+    typeMenu->SetCaption(caption);
+    const std::vector<std::string> after = CaptionsAfterType(FHighlightType);
+    int index = count;
+    for (int i = 0; i < count; ++i) {
+        if (std::find(after.begin(), after.end(), bar->Items(i)->Caption()) != after.end()) {
+            index = i;
+            break;
+        }
+    }
+    bar->Insert(index, typeMenu);
+    if (!FTitle.empty())
+        addEntry(typeMenu);
+}
+
+void TBoardHighlight::SetMenuCheck(bool checked) {
+    if (FBoardMenu == nullptr)
+        return;
+    const std::string caption = MenuCaptionOfType(FHighlightType);
+    TMenuItem* bar = FBoardMenu->Items();
+    for (int i = 0; i < bar->Count(); ++i) {
+        TMenuItem* typeMenu = bar->Items(i);
+        if (typeMenu->Caption() != caption)
+            continue;
+        for (int j = 0; j < typeMenu->Count(); ++j) {
+            if (typeMenu->Items(j)->Caption() == FTitle) {
+                typeMenu->Items(j)->SetChecked(checked);
+                return;
+            }
+        }
+    }
+}
+
+void TBoardHighlight::MenuItemClick(TObject* Sender) {
+    if (auto* item = dynamic_cast<TMenuItem*>(Sender); item != nullptr && item->Checked()) {
+        if (FPopup != nullptr)
+            FPopup->Close();
+        else if (ParentIsBoardImage())
+            ForEachLinkedCircle([Sender](TBoardHighlight* circle) {
+                if (circle->FPopup != nullptr)
+                    circle->MenuItemClick(Sender);
+            });
+        return;
+    }
+    // As if the pointer came and went: the enter opens the group's popup, the pin keeps it.
+    Perform(CM_MOUSEENTER, 0, 0);
+    PinGroup();
+    Perform(CM_MOUSELEAVE, 0, 0);
+}
+
+void TBoardHighlight::NextClick(TObject*) {
+    StepThroughMenu(1);
+}
+
+void TBoardHighlight::PreviousClick(TObject*) {
+    StepThroughMenu(-1);
+}
+
+void TBoardHighlight::StepThroughMenu(int step) {
+    if (FBoardMenu == nullptr)
+        return;
+    const std::string caption = MenuCaptionOfType(FHighlightType);
+    TMenuItem* bar = FBoardMenu->Items();
+    for (int i = 0; i < bar->Count(); ++i) {
+        TMenuItem* typeMenu = bar->Items(i);
+        if (typeMenu->Caption() != caption)
+            continue;
+        const int count = typeMenu->Count();
+        for (int j = 0; j < count; ++j) {
+            if (typeMenu->Items(j)->Caption() != FTitle)
+                continue;
+            TMenuItem* target = typeMenu->Items((j + step + count) % count);
+            if (FPopup != nullptr)
+                FPopup->Close();
+            // With this circle as the sender, the target's command always opens, never closes.
+            if (TNotifyEvent handler = target->OnClick)
+                handler(this);
+            return;
+        }
+    }
 }

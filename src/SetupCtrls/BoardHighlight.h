@@ -1,15 +1,20 @@
 // TBoardHighlight: a coloured ring marking one spot of the board photograph. At its first paint it
-// blends the ring into three ready looks of the photo beneath it (idle, lit, bright); every later
-// paint copies the look that the hover and popup state select. Owned by the main window, like every
-// component of the board definition; its option panel and the board's menu are not owned.
+// blends the ring into three ready looks of the photo beneath it (idle, lit, bright) and lists
+// itself in its type's menu; every later paint copies the look that the hover and popup state
+// select. Pointing at it pops up its option panel in a popup window, which it owns; clicking it or
+// choosing its menu entry pins the popup, and the popup's Previous and Next walk the menu. Owned by
+// the main window, like every component of the board definition; its option panel and the board's
+// menu are not owned.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/Form.h"
 
 #include <string>
 #include <string_view>
 
 class TMainMenu;
+class TMenuItem;
+class TPopupForm;
 class TRadioPanel;
 
 // A circle's kind: the ring colour and opacities, the menu that lists it and its popup's Tag.
@@ -79,15 +84,53 @@ public:
     // Builds the three looks from the Width x Height pixels the canvas shows beneath the circle.
     void BuildBitmaps(const TCanvas& beneath);
 
+    // The circle's popup window, created the first time it is needed; owned.
+    TPopupForm* Popup() const { return FPopup; }
+    // Creates the popup on first need (unless a linked circle's popup exists), otherwise shows it
+    // again as the user left it.
+    void ShowPopup();
+    // Pins this circle's popup and those of all linked circles.
+    void PinGroup();
+    // Pins the popup, checks the menu entry and gives the popup the focus.
+    void PinPopup();
+    // The popup's OnClose: unchecks the entry and leaves the group's circles unhovered.
+    void PopupClose(TObject* Sender, TCloseAction& Action);
+    void DoneClick(TObject* Sender);
+
+    // Lists the circle in its type's top-level menu, creating that menu when the bar lacks it.
+    void BuildMenuEntry();
+    void SetMenuCheck(bool checked);
+    // The menu entry's command: opens and pins the popup, or closes it when the entry is checked.
+    void MenuItemClick(TObject* Sender);
+    // Close the popup and open that of the next or previous entry of the menu, cyclically.
+    void NextClick(TObject* Sender);
+    void PreviousClick(TObject* Sender);
+
+    // Fires OnClick, then pins the popup.
+    void Click() override;
+    void WndProc(TMessage& message) override;
+
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
 
+    // The top-level menu caption of each circle type.
+    static const char* MenuCaptionOfType(THighlightType type);
+
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     // Sets the ring colour and the three opacities from HighlightType.
     void TakeLookOfType();
+    void MouseEnter(intptr_t wParam);
+    void MouseLeave(intptr_t wParam);
+    // Calls action on every linked circle, the circle itself included, in the parent's child order.
+    template <class Action> void ForEachLinkedCircle(Action action);
+    void SetBoardMenu(TMainMenu* menu);
+    // Walks the entries of the type's menu from this circle's own entry by step, cyclically.
+    void StepThroughMenu(int step);
+    TMenuItem* NewMenuItem(const std::string& stem) const;
     void SetUpAtFirstPaint(const TCanvas& beneath);
     TBitmap& ChosenLook();
 
@@ -100,6 +143,7 @@ private:
     TColor FRingColor = clBlack;
     THighlightType FHighlightType = htSettings;
     bool FHovered = false;
+    TPopupForm* FPopup = nullptr; // owned as a component; nil until first shown
     std::string FTitle;
     std::string FCaptionText;
     std::string FNameStem;

@@ -25,6 +25,56 @@ TBoardImage::~TBoardImage() {
     FPicture->OnChange = nullptr;
 }
 
+void TBoardImage::SetFirst(TBoardHighlight* value) {
+    if (value == FFirst)
+        return;
+    if (FFirst != nullptr)
+        FFirst->RemoveFreeNotification(this);
+    FFirst = value;
+    if (FFirst != nullptr)
+        FFirst->FreeNotification(this);
+}
+
+void TBoardImage::SetMenu(TMainMenu* value) {
+    if (value == FMenu)
+        return;
+    if (FMenu != nullptr)
+        FMenu->RemoveFreeNotification(this);
+    FMenu = value;
+    if (FMenu != nullptr)
+        FMenu->FreeNotification(this);
+}
+
+void TBoardImage::Notification(TComponent* component, TOperation operation) {
+    TCustomPanel::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FFirst)
+        FFirst = nullptr;
+    if (component == FMenu)
+        FMenu = nullptr;
+}
+
+void TBoardImage::WndProc(TMessage& message) {
+    if (message.Msg == WM_STARTTOUR) {
+        WMStartTour(message);
+        return;
+    }
+    TCustomPanel::WndProc(message);
+}
+
+void TBoardImage::WMStartTour(TMessage& message) {
+    if (FFirst == nullptr)
+        return;
+    TComponentLink<TBoardHighlight> first(FFirst);
+    first->Perform(CM_MOUSEENTER, message.WParam, message.LParam);
+    if (first)
+        first->Click();
+    if (first)
+        first->Perform(CM_MOUSELEAVE, message.WParam, message.LParam);
+    message.Result = 0;
+}
+
 void TBoardImage::SetPicture(const TPicture& value) {
     FPicture->Assign(value);
 }

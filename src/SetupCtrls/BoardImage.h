@@ -32,10 +32,12 @@ public:
     void SetScale(bool value);
     bool CenterOnForm() const { return FCenterOnForm; }
     void SetCenterOnForm(bool value) { FCenterOnForm = value; }
+    // The circle the guided tour starts at; not owned, cleared when it is freed.
     TBoardHighlight* First() const { return FFirst; }
-    void SetFirst(TBoardHighlight* value) { FFirst = value; }
+    void SetFirst(TBoardHighlight* value);
+    // The main menu the circles list themselves in; not owned, cleared when it is freed.
     TMainMenu* Menu() const { return FMenu; }
-    void SetMenu(TMainMenu* value) { FMenu = value; }
+    void SetMenu(TMainMenu* value);
 
     // The rectangle the picture is drawn into, in client coordinates.
     TRect CalcDrawRect() const;
@@ -52,9 +54,14 @@ public:
 
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
+    void WndProc(TMessage& message) override;
 
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    // Starts the guided tour: First's popup opens, pinned and focused, as if the pointer had come,
+    // clicked and gone with the message's parameters.
+    void WMStartTour(TMessage& message);
     // Follows a change of the picture or of the way it is drawn.
     void PictureUpdated();
     // Tells the parent form that the photograph's palette changed; returns whether it did.

@@ -299,7 +299,8 @@ void TForm::SetPosition(TPosition value) {
 void TForm::ApplyWindowFlags() {
     Qt::WindowFlags flags = Qt::Window;
     if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
-        flags = Qt::Tool;
+        // A small caption with a close box and nothing else.
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (FBorderStyle == bsDialog)
         flags = Qt::Dialog;
     if (FBorderStyle == bsFormNone)

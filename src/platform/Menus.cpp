@@ -4,10 +4,44 @@
 #include "WidgetBridge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
+
+namespace {
+// Every command of a menu can carry a check mark, so the menu keeps its check column and nothing
+// moves when a mark comes or goes; an unchecked command is drawn with an empty column, as on the
+// desktop the program was made for, rather than with an empty box.
+class MenuCheckStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem) {
+            const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            if (item != nullptr && item->checkType == QStyleOptionMenuItem::NonExclusive && !item->checked) {
+                QStyleOptionMenuItem unchecked(*item);
+                unchecked.checkType = QStyleOptionMenuItem::NotCheckable;
+                QProxyStyle::drawControl(element, &unchecked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QStyle* menuCheckStyle() {
+    static auto* style = [] {
+        auto* created = new MenuCheckStyle;
+        created->setParent(qApp);
+        return created;
+    }();
+    return style;
+}
+} // namespace
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), FAction(new QAction()) {
     QObject::connect(FAction, &QAction::triggered, [this] {
@@ -57,8 +91,6 @@ void TMenuItem::SetVisible(bool value) {
 
 void TMenuItem::SyncAction() {
     FAction->setText(QString::fromStdString(FCaption));
-    // A command can always carry a check mark, so the menu keeps its check column whether or not
-    // an item is checked right now, and nothing moves when a mark comes or goes.
     FAction->setCheckable(FItems.empty() && FCaption != "-");
     FAction->setChecked(FChecked);
     FAction->setEnabled(FEnabled);
@@ -103,6 +135,7 @@ void TMenuItem::Remove(TMenuItem* item) {
 QMenu* TMenuItem::SubMenu() {
     if (FSubMenu == nullptr) {
         FSubMenu = new QMenu();
+        FSubMenu->setStyle(menuCheckStyle());
         FAction->setMenu(FSubMenu);
     }
     return FSubMenu;

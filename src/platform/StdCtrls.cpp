@@ -1,9 +1,14 @@
 #include "StdCtrls.h"
 
+#include "ComCtrls.h"
 #include "Menus.h"
 #include "WidgetBridge.h"
 
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <map>
 
@@ -146,9 +151,145 @@ void TCheckBox::SetStoredProperty(const std::string& name, const StoredValue& va
         TWinControl::SetStoredProperty(name, value, resolver);
 }
 
+// --- TButton ---
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton()) {
+    TabStop = true;
+    SetBounds(0, 0, 75, 25);
+    // The button's own default look would follow Qt's dialogs; Enter and Esc are ours to route.
+    ButtonWidget()->setAutoDefault(false);
+    QObject::connect(ButtonWidget(), &QPushButton::clicked, [this] { platform::guarded([this] { Click(); }); });
+}
+
+TButton::~TButton() {
+    // A shortcut may be the one whose signal freed the button.
+    for (QShortcut* shortcut : FShortcuts) {
+        shortcut->disconnect();
+        shortcut->deleteLater();
+    }
+}
+
+QPushButton* TButton::ButtonWidget() const {
+    return static_cast<QPushButton*>(Widget());
+}
+
+void TButton::SetCaption(const std::string& value) {
+    TWinControl::SetCaption(value);
+    ButtonWidget()->setText(QString::fromStdString(value));
+}
+
+void TButton::SetDefault(bool value) {
+    if (value == FDefault)
+        return;
+    FDefault = value;
+    ButtonWidget()->setDefault(value);
+    UpdateShortcuts();
+}
+
+void TButton::SetCancel(bool value) {
+    if (value == FCancel)
+        return;
+    FCancel = value;
+    UpdateShortcuts();
+}
+
+void TButton::UpdateShortcuts() {
+    for (QShortcut* shortcut : FShortcuts) {
+        shortcut->disconnect();
+        shortcut->deleteLater();
+    }
+    FShortcuts.clear();
+    std::vector<QKeySequence> keys;
+    if (FDefault) {
+        keys.emplace_back(Qt::Key_Return);
+        keys.emplace_back(Qt::Key_Enter);
+    }
+    if (FCancel)
+        keys.emplace_back(Qt::Key_Escape);
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, ButtonWidget(), nullptr, nullptr, Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [this] { platform::guarded([this] { KeyShortcut(); }); });
+        FShortcuts.push_back(shortcut);
+    }
+}
+
+void TButton::KeyShortcut() {
+    if (CanFocus())
+        Click();
+}
+
+void TButton::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver) {
+    if (name == "Default")
+        SetDefault(value.asBoolean());
+    else if (name == "Cancel")
+        SetCancel(value.asBoolean());
+    else
+        TWinControl::SetStoredProperty(name, value, resolver);
+}
+
+// --- TMemo ---
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit()) {
+    TabStop = true;
+    SetBounds(0, 0, 185, 89);
+    SetColor(clWindow);
+    EditWidget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EditWidget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QPlainTextEdit* TMemo::EditWidget() const {
+    return static_cast<QPlainTextEdit*>(Widget());
+}
+
+void TMemo::SetLines(const std::vector<std::string>& value) {
+    FLines = value;
+    EditWidget()->setPlainText(QString::fromStdString(Text()));
+}
+
+std::string TMemo::Text() const {
+    std::string text;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += FLines[i];
+    }
+    return text;
+}
+
+void TMemo::SetReadOnly(bool value) {
+    FReadOnly = value;
+    EditWidget()->setReadOnly(value);
+}
+
+void TMemo::SetScrollBars(TScrollStyle value) {
+    FScrollBars = value;
+    // As on the desktop the program was made for, a memo's scroll bar is there even when the text fits.
+    bool vertical = value == ssVertical || value == ssBoth;
+    bool horizontal = value == ssHorizontal || value == ssBoth;
+    EditWidget()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    EditWidget()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    EditWidget()->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void TMemo::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver) {
+    static const std::map<std::string, TScrollStyle> scrollNames = {
+        {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
+    if (name == "Lines.Strings")
+        SetLines(value.asStringList());
+    else if (name == "ReadOnly")
+        SetReadOnly(value.asBoolean());
+    else if (name == "ScrollBars")
+        SetScrollBars(value.asEnum(scrollNames));
+    else
+        TWinControl::SetStoredProperty(name, value, resolver);
+}
+
 void RegisterStandardClasses() {
     ClassRegistry::Register<TPanel>();
     ClassRegistry::Register<TCheckBox>();
+    ClassRegistry::Register<TButton>();
+    ClassRegistry::Register<TMemo>();
+    ClassRegistry::Register<TStatusBar>();
     ClassRegistry::Register<TMainMenu>();
     ClassRegistry::Register<TMenuItem>();
 }

@@ -1,9 +1,16 @@
-// The standard controls the program uses: panels and check boxes.
+// The standard controls the program uses: panels, check boxes, push buttons, memos and the
+// status bar.
 #pragma once
 
 #include "Controls.h"
 
+#include <string>
+#include <vector>
+
 class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QShortcut;
 
 // A windowed container that paints its background colour, its bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
@@ -55,6 +62,55 @@ public:
 private:
     QCheckBox* CheckBoxWidget() const;
     bool FChecked = false;
+};
+
+// A push button. A default button answers Enter and a cancel button Esc anywhere in its window.
+class TButton : public TWinControl {
+    PLATFORM_CLASS(TButton, TWinControl)
+public:
+    explicit TButton(TComponent* owner);
+    ~TButton() override;
+    void SetCaption(const std::string& value) override;
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value);
+    void SetStoredProperty(const std::string& name, const StoredValue& value,
+                           PropertyResolver& resolver) override;
+
+private:
+    QPushButton* ButtonWidget() const;
+    void UpdateShortcuts();
+    // Clicks the button for its window's Enter or Esc key, when it can take a click.
+    void KeyShortcut();
+    bool FDefault = false;
+    bool FCancel = false;
+    std::vector<QShortcut*> FShortcuts; // owned by the widget
+};
+
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line text box whose text is kept as lines.
+class TMemo : public TWinControl {
+    PLATFORM_CLASS(TMemo, TWinControl)
+public:
+    explicit TMemo(TComponent* owner);
+    const std::vector<std::string>& Lines() const { return FLines; }
+    void SetLines(const std::vector<std::string>& value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    // The whole text as the box shows it, the lines joined by line breaks.
+    std::string Text() const;
+    void SetStoredProperty(const std::string& name, const StoredValue& value,
+                           PropertyResolver& resolver) override;
+
+private:
+    QPlainTextEdit* EditWidget() const;
+    std::vector<std::string> FLines;
+    bool FReadOnly = false;
+    TScrollStyle FScrollBars = ssNone;
 };
 
 // Makes the standard classes known to the definition reader.
