@@ -443,8 +443,7 @@ void TBoardHighlight::ShowPopup() {
         panel->SetAnchors(panel->FinalAnchors());
         panel->MarkPlaced();
     } else {
-        popup->SetBounds(popup->Left(), popup->Top(), MinimumPopupWidth,
-                         memoHeight + 64 + StatusBarHeight);
+        popup->SetBounds(popup->Left(), popup->Top(), MinimumPopupWidth, memoHeight + 64 + StatusBarHeight);
     }
 
     popup->SetCaption(FCaptionText);
@@ -474,7 +473,9 @@ void TBoardHighlight::ShowPopup() {
     int parentTop = parent != nullptr ? parent->Top() : 0;
     popup->SetBounds(parentLeft - shiftX, parentTop - shiftY, popup->Width(), popup->Height());
 
-    popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClose(sender, action); };
+    popup->OnClose = [this](TObject* sender, TCloseAction& action) {
+        PopupClose(sender, action);
+    };
     const int clientWidth = popup->ClientWidth();
     const int clientHeight = popup->ClientHeight();
     const int buttonTop = clientHeight - 44;
@@ -496,13 +497,15 @@ void TBoardHighlight::ShowPopup() {
         button->SetCaption(caption);
         button->SetBounds(left, buttonTop, ButtonWidth, ButtonHeight);
         button->SetAnchors(anchors);
-        button->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+        button->OnClick = [this, handler](TObject* sender) {
+            (this->*handler)(sender);
+        };
         return button;
     };
     addButton("PreviousButton", "Previous", 6, akLeft | akBottom, &TBoardHighlight::PreviousClick);
     addButton("NextButton", "Next", (clientWidth - ButtonWidth) / 2, akBottom, &TBoardHighlight::NextClick);
-    TButton* done = addButton("DoneButton", "Done", clientWidth - 64, akRight | akBottom,
-                              &TBoardHighlight::DoneClick);
+    TButton* done =
+        addButton("DoneButton", "Done", clientWidth - 64, akRight | akBottom, &TBoardHighlight::DoneClick);
 
     auto* memo = new TMemo(popup);
     memo->SetName("StatusMemo");
@@ -603,7 +606,9 @@ void TBoardHighlight::BuildMenuEntry() {
     auto addEntry = [this](TMenuItem* typeMenu) {
         TMenuItem* entry = NewMenuItem(FNameStem);
         entry->SetCaption(FTitle);
-        entry->OnClick = [this](TObject* sender) { MenuItemClick(sender); };
+        entry->OnClick = [this](TObject* sender) {
+            MenuItemClick(sender);
+        };
         typeMenu->Add(entry);
     };
     for (int i = 0; i < count; ++i) {

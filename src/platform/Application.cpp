@@ -125,7 +125,8 @@ void TApplication::HandleException(const std::exception& error) {
     if (platform::isPainting()) {
         FPendingErrors.emplace_back(error.what());
         if (FPendingErrors.size() == 1)
-            QMetaObject::invokeMethod(qApp, [this] { ReportPendingErrors(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { ReportPendingErrors(); }, Qt::QueuedConnection);
         return;
     }
     // An error raised while the report of another is on screen is not reported again.
@@ -146,7 +147,6 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 void TApplication::SetIcon(const std::string& resourcePath) {
     QApplication::setWindowIcon(QIcon(QString::fromStdString(resourcePath)));
 }
-
 
 void TApplication::ReportPendingErrors() {
     std::vector<std::string> errors;

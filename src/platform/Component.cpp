@@ -80,11 +80,10 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     for (TComponent* c : FComponents) {
         // Component names compare without regard to case, as the streaming system does.
         if (c->FName.size() == name.size() &&
-            std::equal(name.begin(), name.end(), c->FName.begin(),
-                       [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       }))
+            std::equal(name.begin(), name.end(), c->FName.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
             return c;
     }
     return nullptr;

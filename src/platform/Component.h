@@ -76,8 +76,8 @@ protected:
 private:
     TComponent* FOwner = nullptr;
     std::string FName;
-    std::vector<TComponent*> FComponents;    // owned
-    std::vector<TComponent*> FFreeNotifies;  // not owned; told when this one goes, and vice versa
+    std::vector<TComponent*> FComponents;   // owned
+    std::vector<TComponent*> FFreeNotifies; // not owned; told when this one goes, and vice versa
     uint8_t FComponentState = 0;
     bool FFreeNotified = false;
 };

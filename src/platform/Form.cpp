@@ -57,7 +57,8 @@ void followActivation() {
     guarded([] {
         TForm* now = nullptr;
         if (QWidget* window = QApplication::activeWindow()) {
-            if (TWinControl* control = TWinControl::FromWidget(window->focusWidget() ? window->focusWidget() : window))
+            if (TWinControl* control =
+                    TWinControl::FromWidget(window->focusWidget() ? window->focusWidget() : window))
                 now = TApplication::ParentFormOf(control);
             if (now == nullptr || now->Window() != window)
                 now = nullptr;
@@ -161,28 +162,22 @@ int TForm::ClientHeight() const {
 }
 
 void TForm::SetClientWidth(int value) {
-    FSettingClientSize = true;
     SetWidth(value + FrameExtra().X);
-    FSettingClientSize = false;
-    FSizedByClient = true;
 }
 void TForm::SetClientHeight(int value) {
-    FSettingClientSize = true;
     SetHeight(value + FrameExtra().Y + MenuBarHeight());
-    FSettingClientSize = false;
-    FSizedByClient = true;
 }
 
 void TForm::ApplyBounds() {
     if (FWindow == nullptr || FSyncingFromWindow)
         return;
-    if (!FSettingClientSize)
-        FSizedByClient = false;
     TPoint extra = FrameExtra();
     QMargins m = CurrentFrameMargins();
     FAppliedMargins = {m.left(), m.top(), m.right(), m.bottom()};
-    FWindow->resize(std::max(1, Width() - extra.X), std::max(1, Height() - extra.Y));
-    FWindow->move(Left(), Top());
+    // The window's own area, inside the frame: exact whether or not the desktop has framed the
+    // window yet, as long as the margins are right.
+    FWindow->setGeometry(Left() + m.left(), Top() + m.top(), std::max(1, Width() - extra.X),
+                         std::max(1, Height() - extra.Y));
     LayoutWindow();
 }
 
@@ -200,23 +195,31 @@ void TForm::WindowGeometryChanged() {
     QMargins m = frameMarginsOf(FWindow);
     if (!m.isNull()) {
         knownFrameMargins(FBorderStyle) = m;
-        // The frame becomes known only once the window is shown. A form sized by its client area
-        // keeps that area, its outer bounds and minimum size growing by the frame; any other keeps
-        // the outer bounds the program asked for.
+        // The frame becomes known only once the window is shown. Until then the form's sizes were
+        // laid out for a guessed frame: when nothing was known of this kind of window, the client
+        // area the program laid its controls out in keeps its size and the outer bounds and
+        // minimum size grow by the frame; otherwise the outer bounds the program asked for stay.
         TRect margins{m.left(), m.top(), m.right(), m.bottom()};
         if (margins != FAppliedMargins && FWindowState == wsNormal && !FWindow->isMaximized()) {
-            if (FSizedByClient) {
-                int growX = (margins.Left + margins.Right) - (FAppliedMargins.Left + FAppliedMargins.Right);
-                int growY = (margins.Top + margins.Bottom) - (FAppliedMargins.Top + FAppliedMargins.Bottom);
+            if (FAppliedMargins == TRect{}) {
+                int growX = margins.Left + margins.Right;
+                int growY = margins.Top + margins.Bottom;
+                FAppliedMargins = margins;
                 TSizeConstraints constraints = Constraints();
                 if (constraints.MinWidth > 0)
                     constraints.MinWidth += growX;
                 if (constraints.MinHeight > 0)
                     constraints.MinHeight += growY;
-                FSettingClientSize = true;
+                // A window the program placed on the screen stays on it as it grows.
+                auto keepOnScreen = [](int position, int size, int grow, int screen) {
+                    if (position + size <= screen && position + size + grow > screen)
+                        return std::max(0, screen - size - grow);
+                    return position;
+                };
+                int left = keepOnScreen(Left(), Width(), growX, Screen->Width());
+                int top = keepOnScreen(Top(), Height(), growY, Screen->Height());
+                SetBounds(left, top, Width() + growX, Height() + growY);
                 SetConstraints(constraints);
-                SetBounds(Left(), Top(), Width() + growX, Height() + growY);
-                FSettingClientSize = false;
                 ApplyBounds();
                 SetConstraintsToWindow();
             } else {
@@ -516,4 +519,3 @@ void TForm::SetStoredProperty(const std::string& name, const StoredValue& value,
     else
         TWinControl::SetStoredProperty(name, value, resolver);
 }
-

@@ -129,10 +129,6 @@ private:
     TPosition FPosition = poDesigned;
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
-    // The size was last set as a client size: when the frame becomes known at the first show, the
-    // client area keeps its size rather than the outer bounds.
-    bool FSizedByClient = false;
-    bool FSettingClientSize = false;
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
     TRect FAppliedMargins;
 };

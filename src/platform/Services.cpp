@@ -9,7 +9,6 @@
 
 TScreen* Screen = nullptr;
 
-
 int TScreen::Width() const {
     return Services().ScreenSize().X;
 }

@@ -158,7 +158,8 @@ TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton()) {
     SetBounds(0, 0, 75, 25);
     // The button's own default look would follow Qt's dialogs; Enter and Esc are ours to route.
     ButtonWidget()->setAutoDefault(false);
-    QObject::connect(ButtonWidget(), &QPushButton::clicked, [this] { platform::guarded([this] { Click(); }); });
+    QObject::connect(ButtonWidget(), &QPushButton::clicked,
+                     [this] { platform::guarded([this] { Click(); }); });
 }
 
 TButton::~TButton() {
@@ -208,7 +209,8 @@ void TButton::UpdateShortcuts() {
         keys.emplace_back(Qt::Key_Escape);
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, ButtonWidget(), nullptr, nullptr, Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, [this] { platform::guarded([this] { KeyShortcut(); }); });
+        QObject::connect(shortcut, &QShortcut::activated,
+                         [this] { platform::guarded([this] { KeyShortcut(); }); });
         FShortcuts.push_back(shortcut);
     }
 }
@@ -218,7 +220,8 @@ void TButton::KeyShortcut() {
         Click();
 }
 
-void TButton::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver) {
+void TButton::SetStoredProperty(const std::string& name, const StoredValue& value,
+                                PropertyResolver& resolver) {
     if (name == "Default")
         SetDefault(value.asBoolean());
     else if (name == "Cancel")

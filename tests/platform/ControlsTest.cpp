@@ -274,17 +274,22 @@ TEST(Forms, OuterBoundsIncludeTheMenuBarAndTheClientAreaLiesBelowIt) {
     client->SetParent(&form);
     client->SetAlign(alClient);
 
+    int clientWidth = form.ClientWidth(), clientHeight = form.ClientHeight();
     form.Show();
     ASSERT_TRUE(WaitFor([&] { return form.Window()->isVisible(); }));
     ProcessPendingEvents();
     int menuHeight = menu.MenuBar()->height();
     ASSERT_GT(menuHeight, 0);
-    EXPECT_EQ(form.Width(), 400);
-    EXPECT_EQ(form.Height(), 300);
     int frameWidth = form.Window()->frameGeometry().width() - form.Window()->width();
     int frameHeight = form.Window()->frameGeometry().height() - form.Window()->height();
-    EXPECT_EQ(form.ClientWidth(), 400 - frameWidth);
-    EXPECT_EQ(form.ClientHeight(), 300 - frameHeight - menuHeight);
+    // Whether or not the desktop's frame of such windows was known before, the client area the
+    // controls were laid out in keeps its size when the window appears, and the frame is outside it.
+    EXPECT_EQ(form.ClientWidth(), clientWidth);
+    EXPECT_EQ(form.ClientHeight(), clientHeight);
+    EXPECT_EQ(form.Width(), form.ClientWidth() + frameWidth);
+    EXPECT_EQ(form.Height(), form.ClientHeight() + frameHeight + menuHeight);
+    EXPECT_EQ(form.Left(), 30);
+    EXPECT_EQ(form.Top(), 40);
     EXPECT_EQ(form.Widget()->width(), form.ClientWidth());
     EXPECT_EQ(form.Widget()->height(), form.ClientHeight());
     EXPECT_EQ(client->BoundsRect(), Bounds(0, 0, form.ClientWidth(), form.ClientHeight()));
@@ -294,6 +299,15 @@ TEST(Forms, OuterBoundsIncludeTheMenuBarAndTheClientAreaLiesBelowIt) {
     EXPECT_EQ(form.ClientHeight(), 200);
     EXPECT_EQ(form.Height(), 200 + frameHeight + menuHeight);
     EXPECT_EQ(client->Height(), 200);
+
+    // Once the frame of this kind of window is known, a new one keeps the outer bounds it is given.
+    TForm second(nullptr);
+    second.SetBounds(50, 60, 400, 300);
+    second.Show();
+    ASSERT_TRUE(WaitFor([&] { return second.Window()->isVisible(); }));
+    ProcessPendingEvents();
+    EXPECT_EQ(second.BoundsRect(), Bounds(50, 60, 400, 300));
+    EXPECT_EQ(second.ClientWidth(), 400 - frameWidth);
 }
 
 TEST(Forms, TheClientAreaExcludesTheMenuBarBeforeTheFormIsShown) {
