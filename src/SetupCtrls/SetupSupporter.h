@@ -1,17 +1,52 @@
 // TSetupSupporter: the non-visual component that carries the product's settings (company name,
 // card name, support hours, flags) and, once the program is first idle, builds the generic
 // parts of the guide around the board: header caption, help and support windows, card list.
+// It owns a hidden utility window whose 100 ms timer shows the help window once and then drives
+// the calibration sequence on behalf of the host form.
 #pragma once
 
 #include "platform/Component.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+class TControl;
+class TUtilityWindow;
+struct TMessage;
 
 // Supplies the text for one installed card.
 using TPCIEvent = std::function<std::string(TObject* Sender, int32_t CardIndex)>;
 // Supplies one channel's calibration text; a handler clears ItsAllBad when the input works.
 using TCalibEvent = std::function<std::string(TObject* Sender, uint8_t Channel, bool& ItsAllBad)>;
+
+// The lines of a host's result list: any control with an indexable list of text lines.
+class TCalibResultList {
+public:
+    virtual ~TCalibResultList() = default;
+    // Replaces line index; an index past the last line raises EStringListError.
+    virtual void SetLine(int index, const std::string& text) = 0;
+};
+
+// One entry of the host's calibration controls. Each field fetches the control from the host's
+// own variable every time it is used, so the host may create or replace its controls after filling
+// the table (CalibControlReference builds such a field). A field that is unset, or a variable that
+// holds no control, is passed over.
+struct TCalibControlSet {
+    std::function<TCalibResultList*()> ResultList;
+    std::function<TControl*()> StartStopButton;
+    std::function<TControl*()> HiddenControl;
+    std::function<TControl*()> Reserved; // room for a fourth control; never read
+};
+
+// A field of TCalibControlSet that reads the host's variable; the variable must outlive the entry.
+template <class T> std::function<T*()> CalibControlReference(T*& variable) {
+    return [&variable] {
+        return variable;
+    };
+}
 
 class TSetupSupporter : public TComponent {
     PLATFORM_CLASS(TSetupSupporter, TComponent)
@@ -30,13 +65,19 @@ public:
     bool bSeries = true;
     TPCIEvent OnGetCardString;
     TCalibEvent OnGetCalibString;
-    TNotifyEvent OnStopButtonClick;
+    TNotifyEvent OnStopButtonClick; // kept for the host; the supporter never calls it
     TNotifyEvent OnStartButtonClick;
     const TNotifyEvent& OnBeginCalib() const { return FOnBeginCalib; }
+    // Stores the handler and re-evaluates the timer, which restarts a running timer's period.
     void SetOnBeginCalib(TNotifyEvent value);
 
+    // Set at the end of the deferred set-up: the next tick shows the help window.
     bool HelpPending = false;
-    bool Calibrating = false;
+    bool Calibrating() const { return FCalibrating; }
+    // Starts or stops the calibration passes; setting the current value changes nothing.
+    void SetCalibrating(bool value);
+    // Filled by the host; at most 256 entries are used.
+    std::vector<TCalibControlSet> CalibControls;
 
     // The card name used everywhere: CardNameB when UseCardNameB, else CardNameA.
     const std::string& CardName() const { return UseCardNameB ? CardNameB : CardNameA; }
@@ -46,10 +87,30 @@ public:
     void DeferredSetup();
     bool SetupDone() const { return FSetupDone; }
 
+    // Arms the 100 ms timer while help is pending or calibration runs, and stops it otherwise.
+    // Raises EOutOfResources "Not enough timers available" when the timer cannot be armed.
+    void UpdateTimer();
+    // Writes "Channel <n><tab><text>" into line n of every result list.
+    void ShowChannelResult(uint8_t Channel, const std::string& Text);
+    // Puts "Start" and OnStartButtonClick back on the start buttons (with ChangeButtons), then
+    // stops calibrating.
+    void RestoreStartButtons();
+
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
 
+protected:
+    // Shows the help window, once the deferred set-up has built it.
+    virtual void ShowHelpWindow() {}
+
 private:
+    void TimerWndProc(TMessage& Message);
+    void TimerTick();
+    void CalibrationPass();
+    size_t CalibControlCount() const;
+
     TNotifyEvent FOnBeginCalib;
+    bool FCalibrating = false;
     bool FSetupDone = false;
+    std::unique_ptr<TUtilityWindow> FTimerWindow; // the private window that receives the ticks
 };

@@ -1,0 +1,35 @@
+// A rich-text box: shows a document read from RTF (our own reader, RichText.h) with its fonts,
+// bold text, sizes and colours, wrapped to the box's width with a vertical scroll bar as needed.
+#pragma once
+
+#include "Controls.h"
+#include "RichText.h"
+
+#include <string_view>
+
+class QTextEdit;
+
+class TRichEdit : public TWinControl {
+    PLATFORM_CLASS(TRichEdit, TWinControl)
+public:
+    explicit TRichEdit(TComponent* owner);
+
+    // Replaces the content: RTF text (beginning "{\rtf") is read as rich text, anything else is
+    // shown as plain lines.
+    void LoadFromString(std::string_view text);
+    const RichTextDocument& Document() const { return FDocument; }
+    // The shown text, paragraphs separated by CR LF.
+    std::string Text() const { return FDocument.PlainText(); }
+
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    void SetColor(TColor value) override;
+    void SetStoredProperty(const std::string& name, const StoredValue& value,
+                           PropertyResolver& resolver) override;
+
+private:
+    QTextEdit* TextWidget() const;
+    void ShowDocument();
+    RichTextDocument FDocument;
+    bool FReadOnly = false;
+};
