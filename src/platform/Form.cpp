@@ -21,6 +21,7 @@ class FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm* form) : FForm(form) {}
     void detach() { FForm = nullptr; }
+    TForm* form() const { return FForm; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { notifyGeometry(); }
@@ -56,13 +57,8 @@ TComponentLink<TForm>& activeForm() {
 void followActivation() {
     guarded([] {
         TForm* now = nullptr;
-        if (QWidget* window = QApplication::activeWindow()) {
-            if (TWinControl* control =
-                    TWinControl::FromWidget(window->focusWidget() ? window->focusWidget() : window))
-                now = TApplication::ParentFormOf(control);
-            if (now == nullptr || now->Window() != window)
-                now = nullptr;
-        }
+        if (auto* window = dynamic_cast<FormWindow*>(QApplication::activeWindow()))
+            now = window->form();
         if (now != nullptr && now->IsDestroying())
             now = nullptr;
         TForm* previous = activeForm().Get();
