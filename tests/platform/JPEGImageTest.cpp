@@ -300,7 +300,8 @@ std::vector<WrittenPicture> writtenPictures() {
     return {
         {"extraneous bytes between header segments", withBytesBefore(grey, firstTable, {0x00, 0x12, 0x34}),
          nullptr},
-        {"extraneous bytes after the last scan", withBytesBefore(grey, end, {0x00, 0x00}), nullptr},
+        {"extraneous bytes after the last scan", withBytesBefore(grey, end, std::vector<uint8_t>(32, 0x55)),
+         nullptr},
         {"unknown JFIF revision 2.01", jfif2, nullptr},
         {"scan parameters all zero in a sequential picture", zeroScanParameters, nullptr},
         {"CMYK", encodeSmall(JCS_CMYK, 4, [](jpeg_compress_struct&) {}), cmyk.c_str()},
