@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What editors on Windows and elsewhere save, and correctly encoded text beyond ASCII, reads as
 // the same definition.
-TEST(ReaderText, ByteOrderMarkLineEndsAndUtf8TextRead) {
+TEST_F(Reader, ReadsTheSameDefinitionWithAByteOrderMarkAnyLineEndsAndUtf8Text) {
     const std::string body = "object Root: TProbeRoot\n"
                              "  object A: TProbeItem // caf\xC3\xA9 in a comment\n"
                              "    Text = 'Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8C'\n"
@@ -402,10 +402,10 @@ TEST(ReaderText, ByteOrderMarkLineEndsAndUtf8TextRead) {
     };
     for (const auto& [what, text] : files) {
         SCOPED_TRACE(what);
-        TProbeRoot root;
-        DefinitionReader(text, "probe.board", testFile).ReadInto(&root);
-        ASSERT_NE(root.Item("A"), nullptr);
-        EXPECT_EQ(root.Item("A")->Text, "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8C");
+        TProbeRoot fresh;
+        DefinitionReader(text, "probe.board", testFile).ReadInto(&fresh);
+        ASSERT_NE(fresh.Item("A"), nullptr);
+        EXPECT_EQ(fresh.Item("A")->Text, "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8C");
     }
 }
 
