@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace {
 
@@ -28,10 +30,41 @@ void onFatalError(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-// Corrupt-data warnings would otherwise let garbage through; they end the decode as errors do.
+// libjpeg goes on after a warning. A few leave every pixel decoded as the encoder meant, and
+// cameras and editors write them often enough: stray bytes between segments or after the last
+// scan, a JFIF revision other than 1.x, and scan parameters a sequential picture ignores. Every
+// other warning means missing or corrupt scan data, which libjpeg fills with grey or garbage, so
+// it ends the decode as an error does.
 void onWarning(j_common_ptr info, int level) {
-    if (level < 0)
+    if (level >= 0)
+        return; // trace messages
+    switch (info->err->msg_code) {
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_NOT_SEQUENTIAL:
+        return;
+    default:
         onFatalError(info);
+    }
+}
+
+// The colour spaces libjpeg converts to the bitmap's blue, green, red; others get a plain refusal
+// instead of libjpeg's "Unsupported color conversion request".
+const char* unsupportedColourSpace(const jpeg_decompress_struct& info) {
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        return nullptr;
+    case JCS_CMYK:
+        return "CMYK pictures (four colour components, as print software saves them) are not supported; "
+               "save the photograph as an RGB JPEG";
+    case JCS_YCCK:
+        return "YCCK pictures (CMYK with four colour components, as print software saves them) are not "
+               "supported; save the photograph as an RGB JPEG";
+    default:
+        return "pictures in this colour space are not supported; save the photograph as an RGB JPEG";
+    }
 }
 
 // libjpeg reports progress while it reads, which is where a picture of too many scans is stopped.
@@ -74,6 +107,11 @@ bool decode(const uint8_t* data, size_t size, QImage& image, TJPEGImage::Header&
     // fills a scan whose data is missing without a warning, so corrupt data would pass unnoticed.
     if (info.arith_code) {
         std::strncpy(message, "arithmetic-coded pictures are not supported", JMSG_LENGTH_MAX);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (const char* refusal = unsupportedColourSpace(info)) {
+        std::strncpy(message, refusal, JMSG_LENGTH_MAX);
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -13,7 +13,8 @@ public:
     int Width() const override;
     int Height() const override;
     void Draw(TCanvas& canvas, const TRect& rect) const override;
-    // Raises EInvalidGraphic with libjpeg's own message when the data is not a valid JPEG image.
+    // Raises EInvalidGraphic with libjpeg's own message when the data is not a valid JPEG image, its
+    // scan data is missing or corrupt, or its colours are not RGB or grey (CMYK, YCCK).
     void LoadFromBytes(const uint8_t* data, size_t size) override;
 
     // What the decoder found in the stream's header.

@@ -1,5 +1,7 @@
 #include "Reader.h"
 
+#include "DefinitionText.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +11,12 @@
 #include <optional>
 
 EReadError::EReadError(const std::string& fileName, int line, const std::string& message)
-    : Exception(fileName + ":" + std::to_string(line) + ": " + message), FLine(line) {}
+    : Exception(fileName + ":" + std::to_string(line) + ": " + PrintableText(message)), FLine(line) {}
+
+EReadError::EReadError(const std::string& fileName, int line, int column, const std::string& message)
+    : Exception(fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                PrintableText(message)),
+      FLine(line), FColumn(column) {}
 
 namespace {
 
@@ -24,7 +31,9 @@ struct Token {
 
 class Lexer {
 public:
-    Lexer(const std::string& text, const std::string& fileName) : FText(text), FFileName(fileName) {}
+    // The text has passed CheckDefinitionText; start is where it begins.
+    Lexer(const std::string& text, size_t start, const std::string& fileName)
+        : FText(text), FFileName(fileName), FPos(start) {}
 
     Token next() {
         skipSpaceAndComments();
@@ -47,6 +56,14 @@ public:
         }
         if (c == '\'' || c == '#')
             return string(token);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            size_t length = 1;
+            while (FPos + length < FText.size() && (FText[FPos + length] & 0xC0) == 0x80)
+                ++length;
+            fail(token.line, "the character " + FText.substr(FPos, length) +
+                                 " is allowed only inside a quoted string; names use the letters A to Z, "
+                                 "digits and '_'");
+        }
         ++FPos;
         token.kind = Token::Kind::Symbol;
         token.text = std::string(1, c);
@@ -79,13 +96,14 @@ private:
     void skipSpaceAndComments() {
         while (FPos < FText.size()) {
             char c = FText[FPos];
-            if (c == '\n') {
+            if (c == '\n' || c == '\r') {
+                // Lines end in LF, CR LF or, as old Mac editors save them, CR alone.
+                FPos += c == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n' ? 2 : 1;
                 ++FLine;
-                ++FPos;
             } else if (std::isspace(static_cast<unsigned char>(c))) {
                 ++FPos;
             } else if (c == '/' && FPos + 1 < FText.size() && FText[FPos + 1] == '/') {
-                while (FPos < FText.size() && FText[FPos] != '\n')
+                while (FPos < FText.size() && FText[FPos] != '\n' && FText[FPos] != '\r')
                     ++FPos;
             } else {
                 break;
@@ -165,7 +183,7 @@ private:
             }
             ++FPos;
             while (true) {
-                if (FPos >= FText.size() || FText[FPos] == '\n')
+                if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r')
                     fail(token.line, "unterminated string");
                 if (FText[FPos] == '\'') {
                     if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
@@ -184,7 +202,7 @@ private:
 
     const std::string& FText;
     const std::string& FFileName;
-    size_t FPos = 0;
+    size_t FPos;
     int FLine = 1;
 };
 
@@ -238,9 +256,20 @@ private:
         advance();
     }
 
+    // Other kinds of object a form file may hold, which the guide does not read.
+    void refuseUnsupportedObject() {
+        if (FToken.kind != Token::Kind::Identifier)
+            return;
+        if (FToken.text == "inline")
+            FLexer.fail(FToken.line, "inline objects are not supported; write 'object Name: TClassName'");
+        if (FToken.text == "inherited")
+            FLexer.fail(FToken.line, "inherited objects are not supported; write 'object Name: TClassName'");
+    }
+
     std::unique_ptr<ObjectNode> parseObject() {
         auto node = std::make_unique<ObjectNode>();
         node->line = FToken.line;
+        refuseUnsupportedObject();
         if (FToken.kind != Token::Kind::Identifier || FToken.text != "object")
             unexpected("'object'");
         // Objects are read, built and freed recursively: unbounded nesting would exhaust the stack.
@@ -255,6 +284,10 @@ private:
         ++FObjects;
         advance();
         node->name = expectIdentifier("a component name");
+        // "object TClassName" alone on its line: the name is missing, not the colon on the next line.
+        if (!(FToken.kind == Token::Kind::Symbol && FToken.text == ":") && FToken.line != node->line)
+            FLexer.fail(node->line,
+                        "object " + node->name + " has no name; write 'object Name: " + node->name + "'");
         expectSymbol(":");
         node->className = expectIdentifier("a class name");
         while (true) {
@@ -270,6 +303,7 @@ private:
                 node->children.push_back(parseObject());
                 continue;
             }
+            refuseUnsupportedObject();
             PropertyNode property;
             property.line = FToken.line;
             property.name = expectIdentifier("a property name, 'object' or 'end'");
@@ -518,7 +552,8 @@ DefinitionReader::DefinitionReader(std::string text, std::string fileName, FileL
 }
 
 void DefinitionReader::ReadInto(TComponent* root) {
-    Lexer lexer(FText, FFileName);
+    size_t start = CheckDefinitionText(FText, FFileName);
+    Lexer lexer(FText, start, FFileName);
     Parser parser(lexer, FLoader);
     std::unique_ptr<ObjectNode> tree = parser.parseRoot();
     DeferredResolver resolver(root, FFileName);

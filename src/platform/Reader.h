@@ -1,4 +1,5 @@
-// Reads a board definition: a text tree of components with their stored property values.
+// Reads a board definition: a text tree of components with their stored property values, in UTF-8
+// (a UTF-8 byte-order mark at the start is skipped; line ends may be LF, CR LF or CR).
 //
 //   object Name: TClassName
 //     Property = value        (integer, 'string', Identifier, [set, items], ( 'list' 'of' 'strings' ),
@@ -18,14 +19,19 @@
 #include <functional>
 #include <string>
 
-// An error in a board definition, naming the file and line.
+// An error in a board definition, naming the file, the line and, for faults in the text's encoding,
+// the column ("file:line:column: message"). Bytes of the definition quoted in the message are shown
+// as \xNN unless they are printable ASCII.
 class EReadError : public Exception {
 public:
     EReadError(const std::string& fileName, int line, const std::string& message);
+    EReadError(const std::string& fileName, int line, int column, const std::string& message);
     int Line() const { return FLine; }
+    int Column() const { return FColumn; } // 0 when the error is about a whole line or more
 
 private:
     int FLine;
+    int FColumn = 0;
 };
 
 class DefinitionReader {

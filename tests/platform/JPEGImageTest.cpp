@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <jpeglib.h>
@@ -33,8 +34,10 @@ std::vector<uint8_t> photoClaimingSize(uint16_t width, uint16_t height) {
     return bytes;
 }
 
-// An 8 x 8 grey picture from libjpeg's encoder, with the coding configure chooses.
-std::vector<uint8_t> encodeSmallGrey(const std::function<void(jpeg_compress_struct&)>& configure) {
+// An 8 x 8 picture from libjpeg's encoder of components channels in the given colour space, with
+// the coding configure chooses.
+std::vector<uint8_t> encodeSmall(J_COLOR_SPACE colourSpace, int components,
+                                 const std::function<void(jpeg_compress_struct&)>& configure) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -44,15 +47,15 @@ std::vector<uint8_t> encodeSmallGrey(const std::function<void(jpeg_compress_stru
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = 8;
     info.image_height = 8;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = components;
+    info.in_color_space = colourSpace;
     jpeg_set_defaults(&info);
     configure(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(8);
+    std::vector<uint8_t> row(8 * components);
     for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            row[x] = static_cast<uint8_t>(x * 30 + y * 3);
+        for (int i = 0; i < 8 * components; ++i)
+            row[i] = static_cast<uint8_t>((i / components) * 30 + y * 3 + (i % components) * 10);
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -60,6 +63,29 @@ std::vector<uint8_t> encodeSmallGrey(const std::function<void(jpeg_compress_stru
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> bytes(buffer, buffer + size);
     free(buffer);
+    return bytes;
+}
+
+std::vector<uint8_t> encodeSmallGrey(const std::function<void(jpeg_compress_struct&)>& configure) {
+    return encodeSmall(JCS_GRAYSCALE, 1, configure);
+}
+
+std::vector<uint8_t> smallGrey() {
+    return encodeSmallGrey([](jpeg_compress_struct&) {});
+}
+
+// The offset of the first marker of the given code, after the start-of-image marker.
+size_t markerOffset(const std::vector<uint8_t>& bytes, uint8_t code) {
+    for (size_t i = 2; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == code)
+            return i;
+    }
+    ADD_FAILURE() << "no marker 0xFF " << int(code);
+    return 0;
+}
+
+std::vector<uint8_t> withBytesBefore(std::vector<uint8_t> bytes, size_t offset, std::vector<uint8_t> extra) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(offset), extra.begin(), extra.end());
     return bytes;
 }
 
@@ -241,6 +267,81 @@ TEST(JPEGImage, BadDataRaisesInvalidGraphicWithLibjpegsMessageAndKeepsThePreviou
         EXPECT_EQ(image.Height(), 495);
         EXPECT_EQ(image.Info().Width, 600);
         EXPECT_EQ(*reinterpret_cast<const uint32_t*>(image.Bitmap().ScanLine(200) + 4 * 300), pixelBefore);
+    }
+}
+
+// Pictures as cameras, editors and print software write them. A picture is accepted when libjpeg
+// decodes every pixel of it, whatever it noted about the stream's form on the way; one with
+// missing or corrupt scan data, or in colours the bitmap cannot show, is refused.
+struct WrittenPicture {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* refusal; // the whole message, or nullptr when the picture is accepted
+};
+
+std::vector<WrittenPicture> writtenPictures() {
+    const std::vector<uint8_t> grey = smallGrey();
+    const size_t firstTable = markerOffset(grey, 0xDB);
+    const size_t scanStart = markerOffset(grey, 0xDA);
+    const size_t end = grey.size() - 2;
+    std::vector<uint8_t> jfif2 = grey;
+    jfif2[11] = 2; // the major version in the JFIF segment right after the start of image
+    std::vector<uint8_t> zeroScanParameters = grey;
+    std::fill(zeroScanParameters.begin() + static_cast<std::ptrdiff_t>(scanStart + 7),
+              zeroScanParameters.begin() + static_cast<std::ptrdiff_t>(scanStart + 10), 0);
+    const std::string refused = "The picture data is not a valid JPEG image: ";
+    static const std::string cmyk =
+        refused + "CMYK pictures (four colour components, as print software saves them) are not "
+                  "supported; save the photograph as an RGB JPEG";
+    static const std::string ycck =
+        refused + "YCCK pictures (CMYK with four colour components, as print software saves "
+                  "them) are not supported; save the photograph as an RGB JPEG";
+    static const std::string truncated = refused + "Premature end of JPEG file";
+    return {
+        {"extraneous bytes between header segments", withBytesBefore(grey, firstTable, {0x00, 0x12, 0x34}),
+         nullptr},
+        {"extraneous bytes after the last scan", withBytesBefore(grey, end, std::vector<uint8_t>(32, 0x55)),
+         nullptr},
+        {"unknown JFIF revision 2.01", jfif2, nullptr},
+        {"scan parameters all zero in a sequential picture", zeroScanParameters, nullptr},
+        {"CMYK", encodeSmall(JCS_CMYK, 4, [](jpeg_compress_struct&) {}), cmyk.c_str()},
+        {"YCCK",
+         encodeSmall(JCS_CMYK, 4, [](jpeg_compress_struct& info) { jpeg_set_colorspace(&info, JCS_YCCK); }),
+         ycck.c_str()},
+        {"truncated in the scan",
+         {grey.begin(), grey.begin() + static_cast<std::ptrdiff_t>(end - 3)},
+         truncated.c_str()},
+        {"truncated before the end-of-image marker",
+         {grey.begin(), grey.begin() + static_cast<std::ptrdiff_t>(end)},
+         truncated.c_str()},
+    };
+}
+
+TEST(JPEGImage, PicturesWhoseEveryPixelIsDecodedAreAcceptedOthersRefusedWithAPlainMessage) {
+    const std::vector<uint8_t> clean = smallGrey();
+    TJPEGImage expected;
+    expected.LoadFromBytes(clean.data(), clean.size());
+    for (const WrittenPicture& picture : writtenPictures()) {
+        SCOPED_TRACE(picture.what);
+        TJPEGImage image;
+        try {
+            image.LoadFromBytes(picture.bytes.data(), picture.bytes.size());
+            if (picture.refusal != nullptr) {
+                ADD_FAILURE() << "accepted";
+                continue;
+            }
+        } catch (const EInvalidGraphic& error) {
+            if (picture.refusal == nullptr)
+                ADD_FAILURE() << "refused: " << error.what();
+            else
+                EXPECT_STREQ(error.what(), picture.refusal);
+            continue;
+        }
+        ASSERT_EQ(image.Width(), 8);
+        ASSERT_EQ(image.Height(), 8);
+        for (int y = 0; y < 8; ++y)
+            EXPECT_EQ(std::memcmp(image.Bitmap().ScanLine(y), expected.Bitmap().ScanLine(y), 8 * 4), 0)
+                << "row " << y;
     }
 }
 

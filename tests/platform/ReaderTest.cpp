@@ -302,6 +302,113 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unknown picture kind 'TGIFImage'"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
+// Whole files as editors and other tools save them, each with the exact message it gives.
+struct SavedFile {
+    const char* what;
+    std::string text;
+    const char* message; // the whole message, after "probe.board:"
+};
+
+class ReaderSavedFiles : public Reader, public testing::WithParamInterface<SavedFile> {};
+
+TEST_P(ReaderSavedFiles, GiveAReadableMessageAtTheFaultsLineAndColumn) {
+    const SavedFile& input = GetParam();
+    try {
+        DefinitionReader(input.text, "probe.board", testFile).ReadInto(&root);
+        FAIL() << "no error raised";
+    } catch (const EReadError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string("probe.board:") + input.message);
+    }
+    EXPECT_FALSE(root.IsLoading());
+}
+
+const std::string probeRoot = "object Root: TProbeRoot\n";
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReaderSavedFiles,
+    testing::Values(
+        SavedFile{
+            "Utf16LittleEndian", "\xFF\xFEo\0b\0j\0"s,
+            "1:1: the file starts with a UTF-16 byte-order mark: a board definition must be saved as UTF-8"},
+        SavedFile{
+            "Utf16BigEndian", "\xFE\xFF\0o\0b\0j"s,
+            "1:1: the file starts with a UTF-16 byte-order mark: a board definition must be saved as UTF-8"},
+        SavedFile{
+            "Utf32", "\xFF\xFE\0\0o\0\0\0"s,
+            "1:1: the file starts with a UTF-32 byte-order mark: a board definition must be saved as UTF-8"},
+        SavedFile{"Latin1InAString", probeRoot + itemOpen + "  Text = 'Caf\xE9'\n" + closeAll,
+                  "3:14: the byte \\xE9 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"Latin1InAName", probeRoot + "object Caf\xE9: TProbeItem\n" + closeAll,
+                  "2:11: the byte \\xE9 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"Latin1AfterUtf8OnTheSameLine",
+                  probeRoot + itemOpen + "Text = '\xC3\xA9t\xE9'\n" + closeAll, // columns count characters
+                  "3:11: the byte \\xE9 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"TruncatedUtf8Sequence", probeRoot + itemOpen + "Text = '\xE2\x82'\n" + closeAll,
+                  "3:9: the byte \\xE2 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"EncodedSurrogate", probeRoot + itemOpen + "Text = '\xED\xA0\x80'\n" + closeAll,
+                  "3:9: the byte \\xED is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"NulInAString", probeRoot + itemOpen + "Text = 'ab\0cd'\n"s + closeAll,
+                  "3:11: a NUL byte (\\x00), which a text file does not hold: a board definition must be "
+                  "saved as UTF-8"},
+        SavedFile{"BinaryFile", "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s,
+                  "1:1: this is a binary file, not a board definition saved as UTF-8 text"},
+        SavedFile{"NonAsciiCharacterInAName", probeRoot + "object Caf\xC3\xA9: TProbeItem\n" + closeAll,
+                  "2: the character \\xC3\\xA9 is allowed only inside a quoted string; names use the "
+                  "letters A to Z, digits and '_'"},
+        SavedFile{"ControlCharacterOutsideAString", probeRoot + itemOpen + "Number = \x01\n" + closeAll,
+                  "3: expected a value, found '\\x01'"},
+        SavedFile{"ControlCharacterInAQuotedString", probeRoot + itemOpen + "Number 'a'#27\n" + closeAll,
+                  "3: expected '=', found 'a\\x1B'"},
+        SavedFile{"ByteOrderMarkThenAnError",
+                  "\xEF\xBB\xBF" + probeRoot + itemOpen + "Colour = 5\n" + closeAll,
+                  "3: TProbeItem has no property 'Colour'"},
+        SavedFile{"CarriageReturnLineEnds",
+                  "// saved with CR line ends\robject Root: TProbeRoot\robject A: TProbeItem\rColour = "
+                  "5\rend\rend\r",
+                  "4: TProbeItem has no property 'Colour'"},
+        SavedFile{"UnterminatedStringBeforeACarriageReturn",
+                  probeRoot + "object A: TProbeItem\rText = 'open\rend\rend\r", "3: unterminated string"},
+        SavedFile{"UnnamedObject", probeRoot + "object TProbeItem\n  Number = 1\n" + closeAll,
+                  "2: object TProbeItem has no name; write 'object Name: TProbeItem'"},
+        SavedFile{"InlineObject", probeRoot + "inline Frame1: TProbeItem\n" + closeAll,
+                  "2: inline objects are not supported; write 'object Name: TClassName'"},
+        SavedFile{"InlineRoot", "inline Root: TProbeRoot\nend\n",
+                  "1: inline objects are not supported; write 'object Name: TClassName'"},
+        SavedFile{"InheritedObject", probeRoot + "inherited A: TProbeItem\n" + closeAll,
+                  "2: inherited objects are not supported; write 'object Name: TClassName'"}),
+    [](const testing::TestParamInfo<SavedFile>& info) { return std::string(info.param.what); });
+
+// What editors on Windows and elsewhere save, and correctly encoded text beyond ASCII, reads as
+// the same definition.
+TEST_F(Reader, ReadsTheSameDefinitionWithAByteOrderMarkAnyLineEndsAndUtf8Text) {
+    const std::string body = "object Root: TProbeRoot\n"
+                             "  object A: TProbeItem // caf\xC3\xA9 in a comment\n"
+                             "    Text = 'Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8C'\n"
+                             "  end\n"
+                             "end\n";
+    auto withLineEnds = [&](const std::string& lineEnd) {
+        std::string text;
+        for (char c : body)
+            text += c == '\n' ? lineEnd : std::string(1, c);
+        return text;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"LF", body},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + body},
+        {"CR LF", withLineEnds("\r\n")},
+        {"CR", withLineEnds("\r")},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF" + withLineEnds("\r\n")},
+    };
+    for (const auto& [what, text] : files) {
+        SCOPED_TRACE(what);
+        TProbeRoot fresh;
+        DefinitionReader(text, "probe.board", testFile).ReadInto(&fresh);
+        ASSERT_NE(fresh.Item("A"), nullptr);
+        EXPECT_EQ(fresh.Item("A")->Text, "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8C");
+    }
+}
+
 TEST_F(Reader, TheRootMustBeOfTheDefinitionsClass) {
     TComponent other(nullptr);
     try {
