@@ -111,6 +111,15 @@ TEST(BlendRing, HandWorkedPixelsOfA65PixelYellowRing) {
         {"bright core outer rim", 1.0f, true, 62, 32, RGB(255, 255, 0)},
         // The inner disc gets no white core: 100 * 0.84 + 255 * 0.16 = 124.8; blue 84.
         {"bright centre", 1.0f, true, 32, 32, RGB(125, 125, 84)},
+        // Either side of the disc's rim at r = 0.77 (d = 0.5929, or 607.1 / 1024 here).
+        // (52, 46): u = 20 / 32, v = 14 / 32, d = 596 / 1024 = 0.58203: inside, tinted as the centre.
+        {"idle just inside the disc", 0.5f, false, 52, 46, RGB(112, 112, 92)},
+        {"bright just inside the disc", 1.0f, true, 52, 46, RGB(125, 125, 84)},
+        // (55, 41): u = 23 / 32, v = 9 / 32, d = 610 / 1024 = 0.59570, r = 0.77182,
+        // w = 1 - 8 * 0.10318 = 0.17454. Idle a = 0.08727: 91.27 + 22.25 = 113.53; blue 91.27.
+        {"idle just past the disc", 0.5f, false, 55, 41, RGB(114, 114, 91)},
+        // Bright: w doubled to 0.34909, no white: 65.09 + 89.02 = 154.11; blue 65.09.
+        {"bright just past the disc", 1.0f, true, 55, 41, RGB(154, 154, 65)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/JPEGImage.h"
 #include "platform/Reader.h"
+#include "platform/StdCtrls.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +123,83 @@ TEST(BoardImage, AutoSizeFollowsThePictureWithinConstraints) {
     EXPECT_EQ(board.Height(), 400);
 }
 
-TEST(BoardImage, OpaqueOnlyWhenThePictureCoversTheBoard) {
-    BoardOnForm fixture(800, 600, Bounds(0, 0, 400, 330));
+TEST(BoardImage, OpaqueOnlyWhenAnUntransparentPictureCoversTheBoard) {
+    struct Case {
+        const char* name;
+        int pictureWidth, pictureHeight;
+        bool stretch, transparent;
+        bool opaque;
+    };
+    // The board is 400 x 330.
+    const Case cases[] = {
+        {"smaller picture", 100, 100, false, false, false},
+        {"smaller picture stretched", 100, 100, true, false, true},
+        {"stretched but transparent", 100, 100, true, true, false},
+        {"picture of the board's size", 400, 330, false, false, true},
+        {"larger picture", 600, 495, false, false, true},
+        {"larger but transparent", 600, 495, false, true, false},
+        {"one pixel narrower", 399, 330, false, false, false},
+        {"one pixel lower", 400, 329, false, false, false},
+        {"wider but lower", 600, 100, false, false, false},
+        {"higher but narrower", 100, 495, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardOnForm fixture(800, 600, Bounds(0, 0, 400, 330));
+        TBoardImage& board = fixture.board;
+        setPictureOfSize(board, c.pictureWidth, c.pictureHeight);
+        board.SetStretch(c.stretch);
+        board.SetTransparent(c.transparent);
+        EXPECT_EQ((board.ControlStyle & csOpaque) != 0, c.opaque);
+    }
+}
+
+TEST(BoardImage, AutoSizeTakesFromThePictureOnlyTheSidesItsAlignmentLeavesFree) {
+    struct Case {
+        const char* name;
+        TAlign align;
+        TRect expected;
+    };
+    // A 120 x 80 picture on a board inside a 300 x 200 panel.
+    const Case cases[] = {
+        {"not aligned", alNone, Bounds(0, 0, 120, 80)}, {"top", alTop, Bounds(0, 0, 300, 80)},
+        {"bottom", alBottom, Bounds(0, 120, 300, 80)},  {"left", alLeft, Bounds(0, 0, 120, 200)},
+        {"right", alRight, Bounds(180, 0, 120, 200)},   {"client", alClient, Bounds(0, 0, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        TPanel panel(&form);
+        panel.SetParent(&form);
+        panel.SetBounds(0, 0, 300, 200);
+        TBoardImage board(&form);
+        board.SetAutoSize(false);
+        board.SetParent(&panel);
+        setPictureOfSize(board, 120, 80);
+        board.SetAlign(c.align);
+        board.SetAutoSize(true);
+        EXPECT_EQ(board.BoundsRect(), c.expected);
+    }
+}
+
+TEST(BoardImage, BackgroundColourShowsAroundASmallerUnstretchedPicture) {
+    BoardOnForm fixture(800, 600, Bounds(0, 0, 100, 80));
     TBoardImage& board = fixture.board;
-    setPictureOfSize(board, 100, 100);
-    EXPECT_FALSE(board.ControlStyle & csOpaque);
-    board.SetStretch(true);
-    EXPECT_TRUE(board.ControlStyle & csOpaque);
-    board.SetTransparent(true);
-    EXPECT_FALSE(board.ControlStyle & csOpaque);
+    board.SetCenterOnForm(false);
+    const TColor background = RGB(10, 120, 200);
+    board.SetColor(background);
+    // A new bitmap is white.
+    setPictureOfSize(board, 40, 30);
+    ASSERT_FALSE(board.ControlStyle & csOpaque);
+    fixture.form.Show();
+    ASSERT_TRUE(WaitFor([&] { return board.BackBuffer() != nullptr && board.DesignPosSaved; }));
+    ProcessPendingEvents();
+    const TColor white = RGB(255, 255, 255);
+    EXPECT_EQ(PaintedPixel(board, 0, 0), white);
+    EXPECT_EQ(PaintedPixel(board, 39, 29), white);
+    EXPECT_EQ(PaintedPixel(board, 40, 29), background);
+    EXPECT_EQ(PaintedPixel(board, 39, 30), background);
+    EXPECT_EQ(PaintedPixel(board, 99, 79), background);
 }
 
 TEST(BoardImage, SettingTheCurrentValueRequestsNoRepaint) {

@@ -4,6 +4,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TwoJumper.h"
 #include "platform/Controls.h"
 #include "platform/Menus.h"
@@ -569,6 +570,34 @@ TEST(BoardDefinition, LoadsIntoTheMainWindowAsTheTreeItDescribes) {
     EXPECT_TRUE(form->BoardImage1->Stretch());
     EXPECT_EQ(form->BoardImage1->First(), form->BaseHighlight);
     EXPECT_EQ(form->BoardImage1->Menu(), form->MainMenu1);
+
+    // The circle and the option panel it shows.
+    ASSERT_NE(form->BaseHighlight, nullptr);
+    EXPECT_EQ(form->BaseHighlight->RadioPanel(), form->FilterPanel);
+    EXPECT_EQ(form->BaseHighlight->Title(), "Input &Filters");
+    EXPECT_EQ(form->BaseHighlight->HighlightType(), htSettings);
+    EXPECT_TRUE(form->BaseHighlight->CreatePopup());
+    EXPECT_EQ(form->FilterPanel->Lines(),
+              (std::vector<std::string>{"Select which manual filters to enable, then set the card's filter "
+                                        "jumpers to match the one on the right.",
+                                        "",
+                                        "Filters must be selected for AC inputs. They are also valuable with "
+                                        "slow DC inputs in a noisy environment."}));
+    EXPECT_EQ(form->FilterPanel->BevelOuter(), bvNone);
+    EXPECT_FALSE(form->FilterPanel->Visible());
+
+    // The supporter's settings: the stored ones, and the defaults of those left unstored.
+    ASSERT_NE(form->SetSup, nullptr);
+    const TSetupSupporter& supporter = *form->SetSup;
+    EXPECT_EQ(supporter.CompanyName, "Norvane");
+    EXPECT_EQ(supporter.CardNameA, "TQ-5210");
+    EXPECT_EQ(supporter.CardNameB, "TQ-5210");
+    EXPECT_FALSE(supporter.UseCardNameB);
+    EXPECT_EQ(supporter.CallHow, "between 8 am and 5 pm Pacific Time at (503) 555-0147");
+    EXPECT_FALSE(supporter.MultiPort);
+    EXPECT_EQ(supporter.Channels, 0);
+    EXPECT_TRUE(supporter.ChangeButtons);
+    EXPECT_TRUE(supporter.bSeries);
 
     // Menus: captions exactly as stored, in order.
     TMenuItem* bar = form->MainMenu1->Items();
