@@ -442,3 +442,23 @@ TEST(Canvas, AGraphicControlPaintsOnlyInsideItsBoundsInItsParentsBuffer) {
 }
 
 } // namespace
+
+namespace {
+// Between pictures of 16-bit pixels a block copy still copies pixels, not bytes of another size.
+TEST(Canvas, CopyRectBetweenPicturesOfAnotherPixelSizeCopiesPixels) {
+    QImage source(8, 4, QImage::Format_RGB16);
+    source.fill(Qt::black);
+    for (int x = 0; x < 8; ++x)
+        source.setPixel(x, 1, x % 2 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    QImage target(8, 4, QImage::Format_RGB16);
+    target.fill(Qt::white);
+    TCanvas from(&source);
+    TCanvas to(&target);
+    to.CopyRect(Rect(0, 0, 8, 4), from, Rect(0, 0, 8, 4));
+    for (int x = 0; x < 8; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(target.pixel(x, 1), source.pixel(x, 1));
+        EXPECT_EQ(target.pixel(x, 2), qRgb(0, 0, 0));
+    }
+}
+} // namespace
