@@ -454,11 +454,11 @@ TEST(Canvas, CopyRectBetweenPicturesOfAnotherPixelSizeCopiesPixels) {
     target.fill(Qt::white);
     TCanvas from(&source);
     TCanvas to(&target);
-    to.CopyRect(Rect(0, 0, 8, 4), from, Rect(0, 0, 8, 4));
+    to.CopyRect(Rect(0, 0, 4, 2), from, Rect(0, 0, 4, 2));
     for (int x = 0; x < 8; ++x) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(target.pixel(x, 1), source.pixel(x, 1));
-        EXPECT_EQ(target.pixel(x, 2), qRgb(0, 0, 0));
+        EXPECT_EQ(target.pixel(x, 1), x < 4 ? source.pixel(x, 1) : qRgb(255, 255, 255));
+        EXPECT_EQ(target.pixel(x, 2), qRgb(255, 255, 255));
     }
 }
 } // namespace
