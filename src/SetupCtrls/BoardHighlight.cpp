@@ -356,6 +356,12 @@ void TBoardHighlight::MouseLeave(intptr_t wParam) {
     ForEachLinkedCircle([](TBoardHighlight* circle) { circle->Perform(CM_MOUSELEAVE, 1, 0); });
 }
 
+std::string TBoardHighlight::AccessibleDescription() const {
+    if (FRadioPanel == nullptr || FRadioPanel->Lines().empty())
+        return {};
+    return FRadioPanel->Lines().front();
+}
+
 void TBoardHighlight::Click() {
     TComponentLink<TBoardHighlight> self(this);
     TGraphicControl::Click();
@@ -516,6 +522,16 @@ void TBoardHighlight::ShowPopup() {
     memo->SetScrollBars(ssVertical);
     if (panel != nullptr)
         memo->SetLines(panel->Lines());
+
+    // The keyboard goes through the panel, its text and the buttons in that order; Esc is Done.
+    done->SetCancel(true);
+    int tabOrder = 0;
+    if (panel != nullptr)
+        panel->TabOrder = tabOrder++;
+    memo->TabOrder = tabOrder++;
+    for (const char* name : {"PreviousButton", "NextButton", "DoneButton"})
+        static_cast<TWinControl*>(popup->FindComponent(name))->TabOrder = tabOrder++;
+    popup->ApplyTabOrder();
 
     // Kept on the screen, each axis once.
     int left = popup->Left(), top = popup->Top();

@@ -108,6 +108,13 @@ public:
 
     // Fires OnClick, then pins the popup.
     void Click() override;
+
+    // To assistive technology a circle is a button named by its caption, described by the first
+    // line of its panel's text; pressing it opens and pins its popup as its menu entry does.
+    TAccessibleRole AccessibleRole() const override { return arButton; }
+    std::string AccessibleName() const override { return FCaptionText; }
+    std::string AccessibleDescription() const override;
+    void AccessiblePress() override { MenuItemClick(this); }
     void WndProc(TMessage& message) override;
 
     void SetStoredProperty(const std::string& name, const StoredValue& value,

@@ -2,6 +2,8 @@
 
 #include "RadioPanel.h"
 
+#include "platform/StdCtrls.h"
+
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -178,6 +180,31 @@ void TTwoJumper::TurnToOrientation() {
             }
         }
     }
+}
+
+std::string TTwoJumper::AccessibleName() const {
+    // The check box beside the drawing: of the parent's check boxes, the one sharing most of its rows.
+    const TCheckBox* row = nullptr;
+    int bestOverlap = 0;
+    if (TWinControl* parent = Parent()) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            const auto* box = dynamic_cast<const TCheckBox*>(parent->Controls(i));
+            if (box == nullptr)
+                continue;
+            int overlap = std::min(Top() + Height(), box->Top() + box->Height()) - std::max(Top(), box->Top());
+            if (overlap > bestOverlap) {
+                bestOverlap = overlap;
+                row = box;
+            }
+        }
+    }
+    if (row == nullptr)
+        return Name();
+    std::string caption;
+    for (char c : row->Caption())
+        if (c != '&')
+            caption += c;
+    return caption + " jumper";
 }
 
 void TTwoJumper::Click() {

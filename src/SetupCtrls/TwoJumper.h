@@ -33,6 +33,12 @@ public:
     // Inverts Closed, applies the parent panel's radio-group rule, then fires OnClick.
     void Click() override;
 
+    // To assistive technology a jumper drawing is a check box, checked when closed, named after the
+    // check box on its row ("Filter 3 jumper"), or after itself where its row has none.
+    TAccessibleRole AccessibleRole() const override { return arCheckBox; }
+    std::string AccessibleName() const override;
+    bool AccessibleChecked() const override { return FClosed; }
+
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
 

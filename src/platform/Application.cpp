@@ -69,6 +69,7 @@ TApplication::TApplication(std::unique_ptr<QApplication> qt) : TComponent(nullpt
     // Idle processing runs in every message loop, the main one and any modal one alike.
     FIdleDriver = std::make_unique<platform::IdleDriver>(this);
     platform::installFocusTracking();
+    platform::installAccessibility();
 }
 
 TApplication::~TApplication() {

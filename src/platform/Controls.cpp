@@ -13,6 +13,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
     BeginDestruction();
+    platform::forgetAccessible(this);
     if (TWinControl* parent = FParent; parent != nullptr) {
         // A graphic control's picture lives in its parent's window until that is painted again.
         if (FVisible && !parent->IsDestroying())

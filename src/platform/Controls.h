@@ -30,6 +30,9 @@ struct TSizeConstraints {
 };
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// What a control drawn by its parent is to assistive technology; arNone keeps it hidden from it.
+enum TAccessibleRole : uint8_t { arNone, arButton, arCheckBox };
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton button, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, int x, int y)>;
 
@@ -119,6 +122,15 @@ public:
     virtual void MouseMove(int x, int y);
     virtual void Click();
     virtual void DblClick();
+
+    // How assistive technology sees a control that has no window of its own (screen readers reach
+    // windowed controls through their widgets): its role, name, description, checked state and its
+    // one action, which by default is a click.
+    virtual TAccessibleRole AccessibleRole() const { return arNone; }
+    virtual std::string AccessibleName() const { return Caption(); }
+    virtual std::string AccessibleDescription() const { return {}; }
+    virtual bool AccessibleChecked() const { return false; }
+    virtual void AccessiblePress() { Click(); }
 
     // The auto-size query: adjusts the proposed size; returns whether the control agrees to be resized.
     virtual bool CanAutoSize(int& newWidth, int& newHeight) { return true; }
@@ -243,6 +255,9 @@ protected:
 public:
     // Lays out aligned and anchored children for the current client size.
     void RealignChildren();
+    // Chains the keyboard focus through the windowed controls inside this one by their TabOrder
+    // (those without one after, in the order they were placed), depth first.
+    void ApplyTabOrder();
 
 private:
     friend class TControl;

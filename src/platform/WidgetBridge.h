@@ -36,6 +36,11 @@ private:
 // leaves and enters inside a form, as each form remembers its own focused control.
 void installFocusTracking();
 
+// Lets assistive technology see the graphic controls of custom-painted windows as their children.
+void installAccessibility();
+// Drops what assistive technology was told of a control that is being freed.
+void forgetAccessible(const TControl* control);
+
 // Queues a message for a control's window procedure through the Qt event queue.
 void postMessage(TWinControl* target, const TMessage& message);
 

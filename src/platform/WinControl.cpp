@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 // Lends a canvas to a control's paint method for the duration of the call only.
@@ -226,6 +228,34 @@ void TWinControl::RealignChildren() {
         if (c->Align() == alNone)
             c->AnchorToParentSize(ClientWidth(), ClientHeight());
     }
+}
+
+namespace {
+// The focusable widgets inside control, in tab order.
+void collectTabChain(const TWinControl* control, std::vector<QWidget*>& chain) {
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < control->ControlCount(); ++i)
+        if (auto* windowed = dynamic_cast<TWinControl*>(control->Controls(i)))
+            children.push_back(windowed);
+    std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
+        // A control without a tab order (-1) comes after those with one.
+        auto key = [](const TWinControl* c) { return c->TabOrder < 0 ? INT_MAX : c->TabOrder; };
+        return key(a) < key(b);
+    });
+    for (TWinControl* child : children) {
+        if (child->ControlCount() > 0)
+            collectTabChain(child, chain);
+        if (child->Widget()->focusPolicy() & Qt::TabFocus)
+            chain.push_back(child->Widget());
+    }
+}
+} // namespace
+
+void TWinControl::ApplyTabOrder() {
+    std::vector<QWidget*> chain;
+    collectTabChain(this, chain);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TWinControl::DoEnter() {
