@@ -372,4 +372,197 @@ TEST_F(PopupTest, ChoosingTheMenuEntryOpensThePopupPinnedAndChoosingItAgainClose
     EXPECT_TRUE(WaitForPopupHidden()) << "choosing the checked entry left the popup open";
 }
 
+// The user moves and enlarges the popup and checks Filter 3; after Done, pointing at the circle
+// brings back the same window, where and as large as it was, with Filter 3 checked and FJ3 closed.
+TEST_F(PopupTest, OpensAgainWhereAndAsTheUserLeftIt) {
+    EnterCircle();
+    auto first = WaitForPopup();
+    ASSERT_TRUE(first) << "pointing at the circle opened no popup";
+    ClickAt(circle.center()); // pinned, so that it stays while the window manager moves it
+    const QImage before = desktop->Screenshot();
+    const QImage openJumper = before.copy(JumperDrawing(first->Client, 3));
+
+    WindowId window = *VisiblePopup();
+    desktop->Run({"xdotool", "windowsize", std::to_string(window), "240", "320"});
+    desktop->Run({"xdotool", "windowmove", std::to_string(window), "700", "60"});
+    std::optional<WindowGeometry> moved;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            moved = desktop->Geometry(window);
+            return moved && moved->Client.size() == QSize(240, 320) && moved->Outer().left() == 700;
+        },
+        settleTimeout))
+        << "the window manager did not move and resize the popup";
+
+    ClickAt(CheckBoxText(moved->Client, 3).center());
+    QImage screen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            screen = desktop->Screenshot();
+            return LooksChecked(screen, moved->Client, 3);
+        },
+        settleTimeout))
+        << "clicking Filter 3 did not check it; see " << Save(screen, "check");
+    const QImage closedJumper = screen.copy(JumperDrawing(moved->Client, 3));
+    ASSERT_GT(DifferentPixels(closedJumper, openJumper), 50) << "FJ3 looks the same open and closed";
+
+    ClickAt(DoneButton(moved->Client));
+    ASSERT_TRUE(WaitForPopupHidden()) << "Done left the popup open";
+    MoveTo(blank);
+    EnterCircle();
+    auto reopened = WaitForPopup();
+    ASSERT_TRUE(reopened) << "pointing at the circle again opened no popup";
+    EXPECT_EQ(reopened->Client, moved->Client) << Describe(reopened->Client);
+    bool restored = WaitUntil(
+        [&] {
+            screen = desktop->Screenshot();
+            return LooksChecked(screen, reopened->Client, 3) &&
+                   DifferentPixels(screen.copy(JumperDrawing(reopened->Client, 3)), closedJumper) < 10;
+        },
+        settleTimeout);
+    EXPECT_TRUE(restored) << "Filter 3 or FJ3 lost its state; see " << Save(screen, "reopened");
+    EXPECT_FALSE(LooksChecked(screen, reopened->Client, 2));
+    // Opened again unpinned: leaving the circle closes it.
+    MoveTo(blank);
+    EXPECT_TRUE(WaitForPopupHidden()) << "the popup opened again pinned";
+}
+
+// Inside the popup a filter's check box and jumper drawing mirror each other, whichever the user
+// changes and whether with the mouse or the space bar. Each step starts where the last ended.
+enum class Input { ClickCheckBox, ClickJumper, SpaceOnCheckBox };
+
+struct FilterStep {
+    const char* Name;
+    Input Using;
+    bool Checked; // and so the jumper closed
+};
+
+TEST_F(PopupTest, CheckBoxesAndJumperDrawingsMirrorEachOther) {
+    const int filter = 3;
+    ChooseSettingsEntry(); // opens it pinned, so that the pointer may come and go
+    auto popup = WaitForPopup();
+    ASSERT_TRUE(popup) << "choosing Settings > Input Filters opened no popup";
+    const QRect client = popup->Client;
+    QImage screen = desktop->Screenshot();
+    const QImage openJumper = screen.copy(JumperDrawing(client, filter));
+    const QImage neighbours = screen.copy(
+        QRect(JumperDrawing(client, filter + 1).topLeft(), JumperDrawing(client, filter - 1).bottomRight()));
+
+    const FilterStep steps[] = {
+        {"click the check box", Input::ClickCheckBox, true},
+        {"click the jumper drawing", Input::ClickJumper, false},
+        {"click the jumper drawing again", Input::ClickJumper, true},
+        {"press space on the check box", Input::SpaceOnCheckBox, false},
+        {"press space again", Input::SpaceOnCheckBox, true},
+        {"click the check box again", Input::ClickCheckBox, false},
+    };
+    for (const FilterStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        switch (step.Using) {
+        case Input::ClickCheckBox:
+            ClickAt(CheckBoxText(client, filter).center());
+            break;
+        case Input::ClickJumper:
+            ClickAt(JumperDrawing(client, filter).center());
+            break;
+        case Input::SpaceOnCheckBox:
+            // The check box keeps the focus from the first click; a jumper drawing takes none.
+            desktop->PressKeys("space");
+            break;
+        }
+        bool mirrored = WaitUntil(
+            [&] {
+                screen = desktop->Screenshot();
+                bool closed = DifferentPixels(screen.copy(JumperDrawing(client, filter)), openJumper) > 50;
+                return LooksChecked(screen, client, filter) == step.Checked && closed == step.Checked;
+            },
+            settleTimeout);
+        EXPECT_TRUE(mirrored) << "expected Filter 3 " << (step.Checked ? "checked" : "unchecked")
+                              << " and FJ3 " << (step.Checked ? "closed" : "open") << "; see "
+                              << Save(screen, "mirror");
+        EXPECT_EQ(DifferentPixels(screen
+                                      .copy(QRect(JumperDrawing(client, filter + 1).topLeft(),
+                                                  JumperDrawing(client, filter - 1).bottomRight()))
+                                      .copy(0, 0, 34, 16),
+                                  neighbours.copy(0, 0, 34, 16)),
+                  0)
+            << "FJ4 changed too";
+        if (!mirrored)
+            return;
+    }
+}
+
+// The ring over the photo is idle while the popup is closed, bright (with a white core) while the
+// popup is open and active, lit when another window is active, and idle again once it closes.
+enum class RingState { Idle, Lit, Bright };
+
+const char* Name(RingState state) {
+    switch (state) {
+    case RingState::Idle:
+        return "idle";
+    case RingState::Lit:
+        return "lit";
+    case RingState::Bright:
+        break;
+    }
+    return "bright";
+}
+
+TEST_F(PopupTest, TheRingLightsUpWhileThePopupIsOpen) {
+    QImage screen = desktop->Screenshot();
+    const RingLook idle = SampleRing(screen, circle);
+    // The lit and bright looks lay the ring over the photo more strongly than the idle look.
+    auto looksLike = [&](const RingLook& look, RingState state) {
+        double lift = (look.MeanRed + look.MeanGreen) - (idle.MeanRed + idle.MeanGreen);
+        switch (state) {
+        case RingState::Idle:
+            return std::abs(lift) < 12 && look.NearWhite == idle.NearWhite;
+        case RingState::Lit:
+            return lift > 30 && look.NearWhite == 0;
+        case RingState::Bright:
+            break;
+        }
+        return look.NearWhite >= 6;
+    };
+    ASSERT_EQ(idle.NearWhite, 0) << "the idle ring has a white core: " << idle.Describe();
+
+    std::optional<WindowGeometry> popup;
+    struct Step {
+        const char* Name;
+        std::function<void()> Act;
+        RingState Expected;
+    };
+    const Step steps[] = {
+        {"point at the circle",
+         [&] {
+             EnterCircle();
+             popup = WaitForPopup();
+         },
+         RingState::Bright},
+        {"pin it and activate the main window",
+         [&] {
+             ClickAt(circle.center());
+             ClickAt(blank);
+         },
+         RingState::Lit},
+        {"activate the popup by clicking into it", [&] { ClickAt(Memo(popup->Client)); }, RingState::Bright},
+        {"close it with Done", [&] { ClickAt(DoneButton(popup->Client)); }, RingState::Idle},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Act();
+        ASSERT_TRUE(popup) << "pointing at the circle opened no popup";
+        RingLook look;
+        bool shown = WaitUntil(
+            [&] {
+                screen = desktop->Screenshot();
+                look = SampleRing(screen, circle);
+                return looksLike(look, step.Expected);
+            },
+            settleTimeout);
+        EXPECT_TRUE(shown) << "expected the " << Name(step.Expected) << " look; " << look.Describe()
+                           << " (idle: " << idle.Describe() << "); see " << Save(screen, "ring");
+    }
+}
+
 } // namespace
