@@ -445,8 +445,11 @@ TEST_F(PopupTest, CheckBoxesAndJumperDrawingsMirrorEachOther) {
     const QRect client = popup->Client;
     QImage screen = desktop->Screenshot();
     const QImage openJumper = screen.copy(JumperDrawing(client, filter));
-    const QImage neighbours = screen.copy(
-        QRect(JumperDrawing(client, filter + 1).topLeft(), JumperDrawing(client, filter - 1).bottomRight()));
+    // FJ4's drawing, without the rows it shares with FJ3's.
+    auto otherJumper = [&](const QImage& image) {
+        return image.copy(JumperDrawing(client, filter + 1).adjusted(0, 0, 0, -2));
+    };
+    const QImage otherBefore = otherJumper(screen);
 
     const FilterStep steps[] = {
         {"click the check box", Input::ClickCheckBox, true},
@@ -480,13 +483,7 @@ TEST_F(PopupTest, CheckBoxesAndJumperDrawingsMirrorEachOther) {
         EXPECT_TRUE(mirrored) << "expected Filter 3 " << (step.Checked ? "checked" : "unchecked")
                               << " and FJ3 " << (step.Checked ? "closed" : "open") << "; see "
                               << Save(screen, "mirror");
-        EXPECT_EQ(DifferentPixels(screen
-                                      .copy(QRect(JumperDrawing(client, filter + 1).topLeft(),
-                                                  JumperDrawing(client, filter - 1).bottomRight()))
-                                      .copy(0, 0, 34, 16),
-                                  neighbours.copy(0, 0, 34, 16)),
-                  0)
-            << "FJ4 changed too";
+        EXPECT_EQ(DifferentPixels(otherJumper(screen), otherBefore), 0) << "FJ4 changed too";
         if (!mirrored)
             return;
     }
