@@ -184,9 +184,20 @@ protected:
         return menu;
     }
 
-    // The check column at the left of the open menu shows a mark.
-    bool MenuShowsCheckMark(const QRect& menu) {
-        QImage screen = desktop->Screenshot();
+    // The check column at the left of the open menu shows a mark, once the menu has been drawn: a
+    // light background with the entry's text on it.
+    std::optional<bool> MenuShowsCheckMark(const QRect& menu) {
+        QImage screen;
+        bool drawn = WaitUntil(
+            [&] {
+                screen = desktop->Screenshot();
+                int area = menu.width() * menu.height();
+                return DarkPixels(screen, menu) * 4 < area &&
+                       DarkPixels(screen, menu.adjusted(26, 0, 0, 0)) > 10;
+            },
+            settleTimeout);
+        if (!drawn)
+            return std::nullopt;
         return DarkPixels(screen, QRect(menu.left() + 2, menu.top() + 2, 22, menu.height() - 4)) >= 6;
     }
 
@@ -198,13 +209,11 @@ protected:
         auto menu = OpenSettingsMenu();
         if (!menu)
             return std::nullopt;
-        bool checked = MenuShowsCheckMark(*menu);
+        std::optional<bool> checked = MenuShowsCheckMark(*menu);
         desktop->PressKeys("Escape");
         bool closed = WaitUntil([&] { return desktop->FindWindows(ProgramId()).size() <= before.size(); },
                                 settleTimeout);
-        if (!closed)
-            return std::nullopt;
-        return checked;
+        return closed ? checked : std::nullopt;
     }
 
     // Chooses Settings > Input Filters with the mouse; the menu holds that one entry.
