@@ -1,7 +1,7 @@
 // End-to-end tests of the main window: the real program on a private X display with a window
 // manager, watched through the window manager's view of its windows and through screenshots,
 // and driven with real pointer clicks and key presses.
-#include "VirtualDesktop.h"
+#include "GuideTest.h"
 
 #include <QColor>
 #include <QDir>
@@ -19,33 +19,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous bounds on waits, since the program runs much slower under the address sanitizer.
-// Nothing here measures time: each wait ends as soon as its condition holds.
-constexpr std::chrono::milliseconds startTimeout = 180s;
-constexpr std::chrono::milliseconds settleTimeout = 90s;
 constexpr std::chrono::milliseconds helpWindowTimeout = 10s;
 
 const std::string helpWindowName = "^Instructions for Settings utility$";
 
-// The main window's background is white; the photograph's border pixels are all darker than 160.
-bool IsWhite(QRgb pixel) {
-    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
-}
+// The photograph's border pixels are all darker than 160.
 bool IsClearlyDarkerThanWhite(QRgb pixel) {
     return qRed(pixel) < 200 && qGreen(pixel) < 200 && qBlue(pixel) < 200;
-}
-
-std::string Describe(const QRect& rect) {
-    std::ostringstream text;
-    text << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
-    return text.str();
-}
-
-std::string Describe(QPoint point, QRgb pixel) {
-    std::ostringstream text;
-    text << "(" << point.x() << ", " << point.y() << ") is rgb(" << qRed(pixel) << ", " << qGreen(pixel)
-         << ", " << qBlue(pixel) << ")";
-    return text.str();
 }
 
 // The board photograph as the board image shows it, stretched from 600 x 495 to 400 x 330;
@@ -58,60 +38,8 @@ QImage ScaledBoardPhoto() {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public GuideTest {
 protected:
-    void SetUp() override {
-        desktop = std::make_unique<VirtualDesktop>();
-        program = std::make_unique<ProgramOnDesktop>(*desktop, PROGRAM_PATH);
-    }
-
-    void TearDown() override {
-        if (program) {
-            program->Stop();
-            if (HasFailure())
-                std::cout << "Output of the program:\n" << program->Log() << "(end of output)\n";
-        }
-        program.reset();
-        desktop.reset();
-    }
-
-    pid_t ProgramId() { return program->Process().Id(); }
-
-    // The program's window captioned "Setup", once it is visible; none if the program ends first.
-    std::optional<WindowId> WaitForMainWindow() {
-        std::optional<WindowId> found;
-        WaitUntil(
-            [&] {
-                if (!program->Process().Running())
-                    return true;
-                // A message box might share the caption; the main window is the largest.
-                int largestArea = 0;
-                for (WindowId window : desktop->FindWindows(ProgramId(), "^Setup$")) {
-                    auto geometry = desktop->Geometry(window);
-                    int area = geometry ? geometry->Client.width() * geometry->Client.height() : 0;
-                    if (area > largestArea) {
-                        largestArea = area;
-                        found = window;
-                    }
-                }
-                return found.has_value();
-            },
-            startTimeout);
-        return found;
-    }
-
-    // Waits until the main window fills the screen, as it does maximized on this desktop.
-    std::optional<WindowGeometry> WaitForMaximizedGeometry(WindowId window) {
-        std::optional<WindowGeometry> geometry;
-        bool filled = WaitUntil(
-            [&] {
-                geometry = desktop->Geometry(window);
-                return geometry && geometry->Outer() == desktop->WorkArea();
-            },
-            settleTimeout);
-        return filled ? geometry : std::nullopt;
-    }
-
     // The help window shows itself shortly after start-up. Input is sent only once it is there (or
     // plainly not coming), so that its appearance cannot take the focus from an open menu.
     void WaitForHelpWindow() {
@@ -128,46 +56,7 @@ protected:
                     rects.push_back(geometry->Outer().adjusted(-2, -2, 2, 2));
         return rects;
     }
-
-    std::unique_ptr<VirtualDesktop> desktop;
-    std::unique_ptr<ProgramOnDesktop> program;
 };
-
-// The menu bar is the band at the top of the main window's own area that is not the white
-// background of the form; its height is counted down the window's left edge, where no menu
-// title lies. Returns 0 when no such band is found.
-int MenuBarHeight(const QImage& screen, const QRect& client) {
-    int x = client.left() + 2;
-    for (int rows = 0; rows < 80; ++rows)
-        if (IsWhite(screen.pixel(x, client.top() + rows)))
-            return rows;
-    return 0;
-}
-
-// Where the first menu title ("&File") is drawn in the menu bar: the first run of dark text
-// pixels from the left, ended by a gap wider than any gap between letters.
-std::optional<QRect> FirstMenuTitle(const QImage& screen, const QRect& client, int menuBarHeight) {
-    auto columnHasText = [&](int x) {
-        for (int y = client.top() + 2; y < client.top() + menuBarHeight - 2; ++y)
-            if (QColor(screen.pixel(x, y)).value() < 128)
-                return true;
-        return false;
-    };
-    int first = -1;
-    int last = -1;
-    for (int x = client.left(); x < client.left() + 200; ++x) {
-        if (columnHasText(x)) {
-            if (first < 0)
-                first = x;
-            last = x;
-        } else if (first >= 0 && x - last > 8) {
-            break;
-        }
-    }
-    if (first < 0 || last - first < 4)
-        return std::nullopt;
-    return QRect(first, client.top(), last - first + 1, menuBarHeight);
-}
 
 TEST_F(MainWindowTest, AppearsMaximizedWithTheCaptionSetup) {
     auto window = WaitForMainWindow();
@@ -426,7 +315,9 @@ TEST_P(FileExitTest, EndsTheProgramWithExitStatusZero) {
         [&] {
             QImage screen = desktop->Screenshot();
             menuBarHeight = MenuBarHeight(screen, geometry->Client);
-            fileTitle = FirstMenuTitle(screen, geometry->Client, menuBarHeight);
+            auto titles = MenuTitles(screen, geometry->Client, menuBarHeight);
+            if (!titles.empty())
+                fileTitle = titles.front();
             return fileTitle.has_value();
         },
         settleTimeout))

@@ -1,0 +1,107 @@
+#include "GuideTest.h"
+
+#include <QColor>
+
+#include <iostream>
+#include <sstream>
+
+bool IsWhite(QRgb pixel) {
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+std::string Describe(const QRect& rect) {
+    std::ostringstream text;
+    text << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
+    return text.str();
+}
+
+std::string Describe(QPoint point, QRgb pixel) {
+    std::ostringstream text;
+    text << "(" << point.x() << ", " << point.y() << ") is rgb(" << qRed(pixel) << ", " << qGreen(pixel)
+         << ", " << qBlue(pixel) << ")";
+    return text.str();
+}
+
+int MenuBarHeight(const QImage& screen, const QRect& client) {
+    int x = client.left() + 2;
+    for (int rows = 0; rows < 80; ++rows)
+        if (IsWhite(screen.pixel(x, client.top() + rows)))
+            return rows;
+    return 0;
+}
+
+std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int menuBarHeight) {
+    auto columnHasText = [&](int x) {
+        for (int y = client.top() + 2; y < client.top() + menuBarHeight - 2; ++y)
+            if (QColor(screen.pixel(x, y)).value() < 128)
+                return true;
+        return false;
+    };
+    std::vector<QRect> titles;
+    int first = -1;
+    int last = -1;
+    auto endTitle = [&] {
+        if (first >= 0 && last - first >= 4)
+            titles.emplace_back(first, client.top(), last - first + 1, menuBarHeight);
+        first = -1;
+    };
+    for (int x = client.left(); x < client.left() + 400 && x <= client.right(); ++x) {
+        if (columnHasText(x)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        } else if (first >= 0 && x - last > 8) {
+            endTitle();
+        }
+    }
+    endTitle();
+    return titles;
+}
+
+void GuideTest::SetUp() {
+    desktop = std::make_unique<VirtualDesktop>();
+    program = std::make_unique<ProgramOnDesktop>(*desktop, PROGRAM_PATH);
+}
+
+void GuideTest::TearDown() {
+    if (program) {
+        program->Stop();
+        if (HasFailure())
+            std::cout << "Output of the program:\n" << program->Log() << "(end of output)\n";
+    }
+    program.reset();
+    desktop.reset();
+}
+
+std::optional<WindowId> GuideTest::WaitForMainWindow() {
+    std::optional<WindowId> found;
+    WaitUntil(
+        [&] {
+            if (!program->Process().Running())
+                return true;
+            // A message box might share the caption; the main window is the largest.
+            int largestArea = 0;
+            for (WindowId window : desktop->FindWindows(ProgramId(), "^Setup$")) {
+                auto geometry = desktop->Geometry(window);
+                int area = geometry ? geometry->Client.width() * geometry->Client.height() : 0;
+                if (area > largestArea) {
+                    largestArea = area;
+                    found = window;
+                }
+            }
+            return found.has_value();
+        },
+        startTimeout);
+    return found;
+}
+
+std::optional<WindowGeometry> GuideTest::WaitForMaximizedGeometry(WindowId window) {
+    std::optional<WindowGeometry> geometry;
+    bool filled = WaitUntil(
+        [&] {
+            geometry = desktop->Geometry(window);
+            return geometry && geometry->Outer() == desktop->WorkArea();
+        },
+        settleTimeout);
+    return filled ? geometry : std::nullopt;
+}

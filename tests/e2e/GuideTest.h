@@ -1,0 +1,51 @@
+// The fixture of the end-to-end tests: a private X display with a window manager and the real
+// program started on it, plus what the tests need to find its main window and the board on it.
+#pragma once
+
+#include "VirtualDesktop.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Generous bounds on waits, since the program runs much slower under the address sanitizer.
+// Nothing here measures time: each wait ends as soon as its condition holds.
+inline constexpr std::chrono::milliseconds startTimeout = std::chrono::seconds(180);
+inline constexpr std::chrono::milliseconds settleTimeout = std::chrono::seconds(90);
+
+// The main window's background is white.
+bool IsWhite(QRgb pixel);
+std::string Describe(const QRect& rect);
+std::string Describe(QPoint point, QRgb pixel);
+
+// The menu bar is the band at the top of the main window's own area that is not the white
+// background of the form; its height is counted down the window's left edge, where no menu
+// title lies. Returns 0 when no such band is found.
+int MenuBarHeight(const QImage& screen, const QRect& client);
+// Where the menu titles are drawn in the menu bar, from the left: runs of dark text pixels, each
+// ended by a gap wider than any gap between letters.
+std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int menuBarHeight);
+
+class GuideTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    pid_t ProgramId() { return program->Process().Id(); }
+
+    // The program's window captioned "Setup", once it is visible; none if the program ends first.
+    std::optional<WindowId> WaitForMainWindow();
+    // Waits until the main window fills the screen, as it does maximized on this desktop.
+    std::optional<WindowGeometry> WaitForMaximizedGeometry(WindowId window);
+
+    std::unique_ptr<VirtualDesktop> desktop;
+    std::unique_ptr<ProgramOnDesktop> program;
+};
