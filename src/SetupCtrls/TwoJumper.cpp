@@ -191,7 +191,8 @@ std::string TTwoJumper::AccessibleName() const {
             const auto* box = dynamic_cast<const TCheckBox*>(parent->Controls(i));
             if (box == nullptr)
                 continue;
-            int overlap = std::min(Top() + Height(), box->Top() + box->Height()) - std::max(Top(), box->Top());
+            int overlap =
+                std::min(Top() + Height(), box->Top() + box->Height()) - std::max(Top(), box->Top());
             if (overlap > bestOverlap) {
                 bestOverlap = overlap;
                 row = box;

@@ -75,7 +75,8 @@ public:
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
@@ -103,7 +104,9 @@ class PaintedWidgetAccessible : public QAccessibleWidget {
 public:
     explicit PaintedWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Pane) {}
 
-    int childCount() const override { return QAccessibleWidget::childCount() + static_cast<int>(graphics().size()); }
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + static_cast<int>(graphics().size());
+    }
     QAccessibleInterface* child(int index) const override {
         int widgets = QAccessibleWidget::childCount();
         if (index < widgets)

@@ -170,10 +170,10 @@ void TForm::ApplyBounds() {
     TPoint extra = FrameExtra();
     QMargins m = CurrentFrameMargins();
     FAppliedMargins = {m.left(), m.top(), m.right(), m.bottom()};
-    // The window's own area, inside the frame: exact whether or not the desktop has framed the
-    // window yet, as long as the margins are right.
-    FWindow->setGeometry(Left() + m.left(), Top() + m.top(), std::max(1, Width() - extra.X),
-                         std::max(1, Height() - extra.Y));
+    // Left and Top are the frame's. Before the window first appears Qt keeps the position as the
+    // frame's and the desktop places the frame there once it has made it.
+    FWindow->resize(std::max(1, Width() - extra.X), std::max(1, Height() - extra.Y));
+    FWindow->move(Left(), Top());
     LayoutWindow();
 }
 
@@ -191,6 +191,7 @@ void TForm::WindowGeometryChanged() {
     QMargins m = frameMarginsOf(FWindow);
     if (!m.isNull()) {
         knownFrameMargins(FBorderStyle) = m;
+
         // The frame becomes known only once the window is shown. Until then the form's sizes were
         // laid out for a guessed frame: when nothing was known of this kind of window, the client
         // area the program laid its controls out in keeps its size and the outer bounds and
@@ -221,7 +222,18 @@ void TForm::WindowGeometryChanged() {
             } else {
                 ApplyBounds();
             }
+            FPlacementPending = false;
             return;
+        }
+        // Where the desktop put the frame of a window it has just framed for the first time is not
+        // always where the program asked for it (some place the window's own area there instead).
+        if (FPlacementPending) {
+            FPlacementPending = false;
+            if (frame.topLeft() != QPoint(Left(), Top()) && FWindowState == wsNormal &&
+                !FWindow->isMaximized()) {
+                ApplyBounds();
+                return;
+            }
         }
     }
     LayoutWindow();
@@ -354,13 +366,15 @@ void TForm::ApplyVisible() {
         return;
     }
     SetConstraintsToWindow();
+    if (!FShownOnce)
+        FPlacementPending = FWindowState == wsNormal;
+    FShownOnce = true;
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else if (FWindowState == wsMinimized)
         FWindow->showMinimized();
     else
         FWindow->show();
-    FShownOnce = true;
 }
 
 void TForm::Invalidate() {

@@ -129,6 +129,7 @@ private:
     TPosition FPosition = poDesigned;
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
+    bool FPlacementPending = false; // shown for the first time; the frame is not placed yet
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
     TRect FAppliedMargins;
 };

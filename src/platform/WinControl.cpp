@@ -239,7 +239,9 @@ void collectTabChain(const TWinControl* control, std::vector<QWidget*>& chain) {
             children.push_back(windowed);
     std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
         // A control without a tab order (-1) comes after those with one.
-        auto key = [](const TWinControl* c) { return c->TabOrder < 0 ? INT_MAX : c->TabOrder; };
+        auto key = [](const TWinControl* c) {
+            return c->TabOrder < 0 ? INT_MAX : c->TabOrder;
+        };
         return key(a) < key(b);
     });
     for (TWinControl* child : children) {
