@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPixmap>
 
 #include <algorithm>
 #include <map>
@@ -117,6 +118,10 @@ TForm::~TForm() {
 
 QWidget* TForm::Window() const {
     return FWindow;
+}
+
+bool TForm::SaveImage(const std::string& fileName) const {
+    return FWindow->grab().save(QString::fromStdString(fileName), "PNG");
 }
 
 void TForm::AttachWidget() {

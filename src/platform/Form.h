@@ -91,6 +91,9 @@ public:
 
     // Reads the form's content from a board definition and then runs OnCreate.
     void LoadDefinition(const std::string& text, const std::string& fileName);
+    // Renders the window as it would paint now, menu bar included and frame excluded, and saves it
+    // as a PNG file; returns whether the file was written.
+    bool SaveImage(const std::string& fileName) const;
 
     // Platform use.
     QWidget* Window() const;
