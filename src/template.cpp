@@ -8,6 +8,7 @@
 
 #include "platform/Reader.h"
 
+#include <memory>
 #include <optional>
 
 std::array<TTwoJumper*, 8> FilterJumpers{};
@@ -88,8 +89,12 @@ TNotifyEvent TMainForm::MethodAddress(const std::string& name) {
 void TMainForm::FormCreate(TObject*) {
     if (SetSup == nullptr)
         return;
-    Application->OnIdle = [supporter = SetSup](TObject* sender, bool& done) {
-        supporter->ApplicationIdle(sender, done);
+    // The handler may outlive the window (a window freed before the program first went idle): it
+    // holds the supporter through a link that its freeing empties.
+    auto supporter = std::make_shared<TComponentLink<TSetupSupporter>>(SetSup);
+    Application->OnIdle = [supporter](TObject* sender, bool& done) {
+        if (TSetupSupporter* setup = supporter->Get())
+            setup->ApplicationIdle(sender, done);
     };
 }
 

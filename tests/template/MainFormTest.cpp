@@ -215,3 +215,15 @@ TEST(MainForm, EveryBrokenDefinitionIsAReadErrorAndNothingElse) {
 }
 
 } // namespace
+
+namespace {
+// A main window freed before the program first went idle leaves an idle handler that does nothing.
+TEST(MainForm, TheIdleHandlerOfAWindowFreedBeforeTheFirstIdleDoesNothing) {
+    { TMainForm form(nullptr); }
+    ASSERT_TRUE(Application->OnIdle);
+    bool done = true;
+    TIdleEvent handler = Application->OnIdle;
+    handler(Application, done);
+    Application->OnIdle = nullptr;
+}
+} // namespace
