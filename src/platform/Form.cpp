@@ -404,6 +404,10 @@ void TForm::FocusControl(TWinControl* control) {
     FWindow->raise();
     if (control != nullptr)
         control->SetFocus();
+    else if (QWidget* last = FWindow->focusWidget())
+        // The control that had, or was just given, the focus in this window gets it back, even
+        // before the window has become active and told the controls.
+        last->setFocus(Qt::OtherFocusReason);
     else
         Widget()->setFocus(Qt::OtherFocusReason);
 }

@@ -66,7 +66,8 @@ public:
     // Asks OnClose what to do, then hides the form; closing the main form ends the program.
     void Close();
     bool Active() const;
-    // Makes the form the active window and puts the focus on control (or on the form).
+    // Makes the form the active window and puts the focus on control, or without one back on the
+    // control that last had it in this window (or on the form).
     void FocusControl(TWinControl* control);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);

@@ -318,6 +318,15 @@ TEST_F(ProductPopup, FiltersMirrorTheirJumpersInsideThePopup) {
     EXPECT_TRUE(FormControl<TTwoJumper>("FJ3")->Closed());
 }
 
+// Opened first from the menu, where the pin gives the popup the focus again at once, the popup
+// still puts the focus into the panel, which fills the filter tables the mirroring relies on.
+TEST_F(ProductPopup, OpenedFromTheMenuTheFiltersStillMirror) {
+    ChooseMenuEntry();
+    ASSERT_TRUE(WaitFor([] { return FilterChecks[5] != nullptr; })) << "focus never entered the panel";
+    QTest::mouseClick(FormControl<TWinControl>("FilterCheck5")->Widget(), Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_TRUE(FormControl<TTwoJumper>("FJ5")->Closed());
+}
+
 // Idle before, lit while open, bright while the popup is the active window, lit again when another
 // window is, idle after closing: each time exactly the ready look's pixels.
 TEST_F(ProductPopup, TheRingShowsTheLookOfThePopupsState) {
