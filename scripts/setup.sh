@@ -6,8 +6,8 @@ guide_packages=(
     g++ cmake ninja-build pkg-config
     # Qt 6 Widgets; Qt's CMake files also look for the OpenGL headers.
     qt6-base-dev libgl-dev
-    # The decoder of the board photograph.
-    libjpeg62-turbo-dev
+    # The decoder of the board photograph; zlib for the icon generator's PNGs.
+    libjpeg62-turbo-dev zlib1g-dev
     # Tests and benchmarks.
     libgtest-dev libgmock-dev libbenchmark-dev
     # A virtual display with a window manager, and the tools that drive and photograph it.
