@@ -12,6 +12,8 @@ guide_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # A virtual display with a window manager, and the tools that drive and photograph it.
     xvfb xauth openbox xdotool imagemagick x11-utils fonts-dejavu-core
+    # Checking the desktop entry, and building the Debian package.
+    desktop-file-utils dpkg-dev file
 )
 
 install_missing_packages() {
