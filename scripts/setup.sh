@@ -6,12 +6,14 @@ guide_packages=(
     g++ cmake ninja-build pkg-config
     # Qt 6 Widgets; Qt's CMake files also look for the OpenGL headers.
     qt6-base-dev libgl-dev
-    # The decoder of the board photograph.
-    libjpeg62-turbo-dev
+    # The decoder of the board photograph; zlib for the icon generator's PNGs.
+    libjpeg62-turbo-dev zlib1g-dev
     # Tests and benchmarks.
     libgtest-dev libgmock-dev libbenchmark-dev
     # A virtual display with a window manager, and the tools that drive and photograph it.
     xvfb xauth openbox xdotool imagemagick x11-utils fonts-dejavu-core
+    # Checking the desktop entry, and building the Debian package.
+    desktop-file-utils dpkg-dev file
 )
 
 install_missing_packages() {

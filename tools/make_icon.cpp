@@ -1,11 +1,17 @@
 // Writes the settings icon: a small green circuit board with a yellow ring marking the jumpers,
-// stored as a single 32 x 32, 16-colour image in a Windows .ico container.
+// either as a single 32 x 32, 16-colour image in a Windows .ico container (the program's own icon)
+// or as a PNG of any size for the desktop's icon theme. Every size draws the same 32 x 32 design:
+// the board's cells scale up as sharp blocks and the ring, kept as a shape, stays round.
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -68,7 +74,8 @@ struct Picture {
     }
 };
 
-Picture drawIcon() {
+// Everything but the ring.
+Picture drawBoard() {
     Picture picture;
     constexpr int left = 2;
     constexpr int right = 29;
@@ -130,13 +137,23 @@ Picture drawIcon() {
         picture.set(20, top, yellow);
         picture.set(22, top, yellow);
     }
-    // The highlight ring, drawn last so it stays unbroken.
+    return picture;
+}
+
+// The highlight ring around the jumpers, in the design's units (one unit per cell of the 32 x 32
+// picture). It is drawn last so it stays unbroken.
+constexpr PaletteIndex ringColour = yellow;
+bool ringCovers(float x, float y) {
+    return std::fabs(std::hypot(x - 21.5f, y - 14.5f) - 6.6f) < 0.85f;
+}
+
+// The 32 x 32 picture: a cell belongs to the ring when the ring covers its centre.
+Picture drawIcon() {
+    Picture picture = drawBoard();
     for (int y = 0; y < iconSize; ++y) {
         for (int x = 0; x < iconSize; ++x) {
-            const float distance =
-                std::hypot(static_cast<float>(x) + 0.5f - 21.5f, static_cast<float>(y) + 0.5f - 14.5f);
-            if (std::fabs(distance - 6.6f) < 0.85f) {
-                picture.set(x, y, yellow);
+            if (ringCovers(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) {
+                picture.set(x, y, ringColour);
             }
         }
     }
@@ -221,24 +238,132 @@ std::vector<std::uint8_t> encodeIcon(const Picture& picture) {
     return bytes;
 }
 
-} // namespace
-
-int main(int argumentCount, char** arguments) {
-    if (argumentCount != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.ico\n", arguments[0]);
-        return 2;
+// The design drawn at size x size pixels, 8-bit RGBA rows top first. Each pixel averages 8 x 8
+// samples, so edges that fall inside a pixel blend into it.
+std::vector<std::uint8_t> renderRgba(int size) {
+    const Picture board = drawBoard();
+    constexpr int samples = 8;
+    const float unitsPerSample = static_cast<float>(iconSize) / static_cast<float>(size * samples);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            int covered = 0;
+            std::array<int, 3> sum{};
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const float x = (static_cast<float>(px * samples + sx) + 0.5f) * unitsPerSample;
+                    const float y = (static_cast<float>(py * samples + sy) + 0.5f) * unitsPerSample;
+                    const auto cellX = static_cast<std::size_t>(x);
+                    const auto cellY = static_cast<std::size_t>(y);
+                    PaletteIndex colour = ringColour;
+                    if (!ringCovers(x, y)) {
+                        if (!board.opaque[cellY][cellX]) {
+                            continue;
+                        }
+                        colour = board.colours[cellY][cellX];
+                    }
+                    const PaletteEntry& entry = vgaPalette[colour];
+                    sum[0] += entry.red;
+                    sum[1] += entry.green;
+                    sum[2] += entry.blue;
+                    ++covered;
+                }
+            }
+            for (int channel : sum) {
+                pixels.push_back(covered == 0 ? 0
+                                              : static_cast<std::uint8_t>((channel + covered / 2) / covered));
+            }
+            pixels.push_back(
+                static_cast<std::uint8_t>((covered * 255 + samples * samples / 2) / (samples * samples)));
+        }
     }
-    const std::vector<std::uint8_t> bytes = encodeIcon(drawIcon());
-    std::FILE* file = std::fopen(arguments[1], "wb");
+    return pixels;
+}
+
+void appendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+    }
+}
+
+void appendChunk(std::vector<std::uint8_t>& bytes, const char (&type)[5],
+                 const std::vector<std::uint8_t>& data) {
+    appendBigEndian(bytes, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeStart = bytes.size();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    // The checksum covers the chunk's type and data.
+    const uLong checksum =
+        crc32(crc32(0, nullptr, 0), bytes.data() + typeStart, static_cast<uInt>(bytes.size() - typeStart));
+    appendBigEndian(bytes, static_cast<std::uint32_t>(checksum));
+}
+
+std::vector<std::uint8_t> encodePng(int size) {
+    const std::vector<std::uint8_t> pixels = renderRgba(size);
+    const std::size_t rowSize = static_cast<std::size_t>(size) * 4;
+    // Each row starts with its filter type; 0 stores the row as it is.
+    std::vector<std::uint8_t> rows;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(size); ++row) {
+        rows.push_back(0);
+        rows.insert(rows.end(), pixels.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
+                    pixels.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize));
+    }
+    uLongf compressedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<std::uint8_t> compressed(compressedSize);
+    if (compress2(compressed.data(), &compressedSize, rows.data(), static_cast<uLong>(rows.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    compressed.resize(compressedSize);
+
+    std::vector<std::uint8_t> header;
+    appendBigEndian(header, static_cast<std::uint32_t>(size));
+    appendBigEndian(header, static_cast<std::uint32_t>(size));
+    header.push_back(8); // bits per channel
+    header.push_back(6); // red, green, blue and alpha
+    header.push_back(0); // deflate
+    header.push_back(0); // adaptive filtering
+    header.push_back(0); // not interlaced
+
+    std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(bytes, "IHDR", header);
+    appendChunk(bytes, "IDAT", compressed);
+    appendChunk(bytes, "IEND", {});
+    return bytes;
+}
+
+bool writeFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
-        std::perror(arguments[1]);
-        return 1;
+        std::perror(path);
+        return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "%s: write failed\n", arguments[1]);
-        return 1;
+        std::fprintf(stderr, "%s: write failed\n", path);
+        return false;
     }
-    std::printf("%s: %zu bytes\n", arguments[1], bytes.size());
-    return 0;
+    std::printf("%s: %zu bytes\n", path, bytes.size());
+    return true;
+}
+
+} // namespace
+
+int main(int argumentCount, char** arguments) {
+    const std::string_view output = argumentCount >= 2 ? arguments[1] : "";
+    if (argumentCount == 2 && output.ends_with(".ico")) {
+        return writeFile(arguments[1], encodeIcon(drawIcon())) ? 0 : 1;
+    }
+    if (argumentCount == 3 && output.ends_with(".png")) {
+        const int size = std::atoi(arguments[2]);
+        if (size < 1 || size > 1024) {
+            std::fprintf(stderr, "%s: the size must be from 1 to 1024 pixels\n", arguments[0]);
+            return 2;
+        }
+        const std::vector<std::uint8_t> bytes = encodePng(size);
+        return !bytes.empty() && writeFile(arguments[1], bytes) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: %s OUTPUT.ico\n       %s OUTPUT.png SIZE\n", arguments[0], arguments[0]);
+    return 2;
 }

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "PlatformChoice.h"
 #include "Services.h"
 #include "WidgetBridge.h"
 
@@ -57,8 +58,16 @@ private:
 
 // --- TApplication ---
 
-TApplication::TApplication(int& argc, char** argv)
-    : TApplication(std::make_unique<QApplication>(argc, argv)) {}
+namespace {
+
+std::unique_ptr<QApplication> startQt(int& argc, char** argv) {
+    platform::applyQtPlatformChoice(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : TApplication(startQt(argc, argv)) {}
 
 TApplication::TApplication() : TApplication(std::unique_ptr<QApplication>()) {}
 

@@ -25,7 +25,8 @@ class TApplication : public TComponent {
 public:
     // Uses the Qt application that already exists (tests make their own).
     TApplication();
-    // Starts Qt for the program with its command line, then the application object.
+    // Starts Qt for the program with its command line, then the application object. On a Wayland
+    // session Qt is asked for XWayland first (PlatformChoice.h).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

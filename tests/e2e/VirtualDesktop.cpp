@@ -221,10 +221,17 @@ void VirtualDesktop::PressKeys(const std::string& keys) const {
     RunChecked({"xdotool", "key", "--clearmodifiers", keys});
 }
 
-ProgramOnDesktop::ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path)
-    : FLogPath(TemporaryPath("tq5210-e2e")),
-      FProcess(
-          std::make_unique<ChildProcess>(std::vector<std::string>{path}, desktop.ClientOptions(FLogPath))) {}
+ProgramOnDesktop::ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path,
+                                   const std::vector<std::string>& environment)
+    : FLogPath(TemporaryPath("tq5210-e2e")) {
+    ChildOptions options = desktop.ClientOptions(FLogPath);
+    for (const std::string& entry : environment) {
+        std::string prefix = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(options.Environment, [&](const std::string& own) { return own.starts_with(prefix); });
+        options.Environment.push_back(entry);
+    }
+    FProcess = std::make_unique<ChildProcess>(std::vector<std::string>{path}, options);
+}
 
 ProgramOnDesktop::~ProgramOnDesktop() {
     Stop();

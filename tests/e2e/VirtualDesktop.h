@@ -61,7 +61,9 @@ private:
 // Starts the program on the desktop and stops its whole process group when it goes.
 class ProgramOnDesktop {
 public:
-    ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path);
+    // environment: "NAME=value" entries set for the program on top of the desktop's own.
+    ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path,
+                     const std::vector<std::string>& environment = {});
     ~ProgramOnDesktop();
 
     ChildProcess& Process() { return *FProcess; }

@@ -1,0 +1,48 @@
+#include "PlatformChoice.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+bool isSetAndNotEmpty(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+// Qt takes "-platform NAME" and "--platform NAME", the name always as the next argument.
+bool commandLineNamesPlatform(int argc, const char* const* argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> chooseQtPlatform(const EnvironmentLookup& environment, int argc,
+                                            const char* const* argv) {
+    if (isSetAndNotEmpty(environment("QT_QPA_PLATFORM")) || commandLineNamesPlatform(argc, argv))
+        return std::nullopt;
+    const char* sessionType = environment("XDG_SESSION_TYPE");
+    bool waylandSession = (sessionType != nullptr && std::string_view(sessionType) == "wayland") ||
+                          environment("WAYLAND_DISPLAY") != nullptr;
+    // Without an X display there is no XWayland to reach, and xcb would only fail and complain.
+    if (!waylandSession || !isSetAndNotEmpty(environment("DISPLAY")))
+        return std::nullopt;
+    // Qt tries the platforms in order and passes over one whose plugin is missing or cannot
+    // connect, so the session's own platform still starts the program when xcb cannot.
+    return "xcb;wayland";
+}
+
+void applyQtPlatformChoice(int argc, const char* const* argv) {
+    std::optional<std::string> platform =
+        chooseQtPlatform([](const char* name) { return std::getenv(name); }, argc, argv);
+    if (platform)
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+}
+
+} // namespace platform
