@@ -12,6 +12,101 @@
 
 #include <map>
 
+// --- TLabel ---
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+    ControlStyle = csClickEvents | csSetCaption | csReplicatable | csDoubleClicks;
+    SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+    if (value == FAlignment)
+        return;
+    FAlignment = value;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool value) {
+    if (value == FWordWrap)
+        return;
+    FWordWrap = value;
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool value) {
+    if (value == FTransparent)
+        return;
+    FTransparent = value;
+    Invalidate();
+}
+
+void TLabel::SetColor(TColor value) {
+    FParentColor = false;
+    TGraphicControl::SetColor(value);
+}
+
+void TLabel::SetCaption(const std::string& value) {
+    if (value == Caption())
+        return;
+    TGraphicControl::SetCaption(value);
+    AdjustSize();
+}
+
+void TLabel::FontChanged() {
+    AdjustSize();
+    Invalidate();
+}
+
+bool TLabel::CanAutoSize(int& newWidth, int& newHeight) {
+    switch (Align()) {
+    case alClient:
+        return false;
+    case alTop:
+    case alBottom:
+        newHeight = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0).Y;
+        return true;
+    case alLeft:
+    case alRight:
+        newWidth = MeasureText(Font(), Caption()).X;
+        return true;
+    default: {
+        TPoint size = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0);
+        if (!FWordWrap)
+            newWidth = size.X;
+        newHeight = size.Y;
+        return true;
+    }
+    }
+}
+
+void TLabel::Paint() {
+    TCanvas& canvas = Canvas();
+    TRect area = ClientRect();
+    if (!FTransparent) {
+        canvas.Brush.Color = FParentColor && Parent() != nullptr ? Parent()->Color() : Color();
+        canvas.Brush.Style = bsSolid;
+        canvas.FillRect(area);
+    }
+    canvas.Font = Font();
+    canvas.TextRect(area, Caption(), FAlignment, FWordWrap);
+}
+
+void TLabel::SetStoredProperty(const std::string& name, const StoredValue& value,
+                               PropertyResolver& resolver) {
+    static const std::map<std::string, TAlignment> alignmentNames = {
+        {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+    if (name == "Alignment")
+        SetAlignment(value.asEnum(alignmentNames));
+    else if (name == "WordWrap")
+        SetWordWrap(value.asBoolean());
+    else if (name == "Transparent")
+        SetTransparent(value.asBoolean());
+    else
+        TGraphicControl::SetStoredProperty(name, value, resolver);
+}
+
 // --- TCustomPanel ---
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
@@ -259,6 +354,19 @@ std::string TMemo::Text() const {
     return text;
 }
 
+void TMemo::SetText(const std::string& value) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = value.find_first_of("\r\n", start);
+        lines.push_back(value.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + (value.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    SetLines(lines);
+}
+
 void TMemo::SetReadOnly(bool value) {
     FReadOnly = value;
     EditWidget()->setReadOnly(value);
@@ -288,6 +396,7 @@ void TMemo::SetStoredProperty(const std::string& name, const StoredValue& value,
 }
 
 void RegisterStandardClasses() {
+    ClassRegistry::Register<TLabel>();
     ClassRegistry::Register<TPanel>();
     ClassRegistry::Register<TCheckBox>();
     ClassRegistry::Register<TButton>();
