@@ -5,6 +5,7 @@
 #include "WidgetBridge.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -248,11 +249,38 @@ void TCheckBox::SetStoredProperty(const std::string& name, const StoredValue& va
 
 // --- TButton ---
 
+namespace {
+// Enter on a button that has the focus presses that button, whichever is the window's default, as
+// on the desktop the program was made for. Qt's button takes the key for itself and does nothing
+// with it, so the window's Enter shortcut would never hear it either.
+class EnterPressesFocusedButton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep the key for the button: it arrives as a key press next.
+            event->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+} // namespace
+
 TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton()) {
     TabStop = true;
     SetBounds(0, 0, 75, 25);
     // The button's own default look would follow Qt's dialogs; Enter and Esc are ours to route.
     ButtonWidget()->setAutoDefault(false);
+    ButtonWidget()->installEventFilter(new EnterPressesFocusedButton(ButtonWidget()));
     QObject::connect(ButtonWidget(), &QPushButton::clicked,
                      [this] { platform::guarded([this] { Click(); }); });
 }
