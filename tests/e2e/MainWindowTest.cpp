@@ -347,6 +347,14 @@ TEST_F(MainWindowTest, ShowsTheIdleRingOverTheFilterJumpers) {
     ASSERT_TRUE(window) << "no window captioned Setup appeared";
     auto geometry = WaitForMaximizedGeometry(*window);
     ASSERT_TRUE(geometry) << "the main window was not maximized";
+    // The help window shows itself over the board shortly after start-up; the user closes it.
+    WaitForHelpWindow();
+    for (WindowId help : desktop->FindWindows(ProgramId(), helpWindowName)) {
+        ASSERT_TRUE(WaitUntil([&] { return desktop->ActiveWindow() == help; }, settleTimeout));
+        desktop->PressKeys("alt+F4");
+    }
+    ASSERT_TRUE(
+        WaitUntil([&] { return desktop->FindWindows(ProgramId(), helpWindowName).empty(); }, settleTimeout));
 
     // Mean of a 3 x 3 block of an image, per channel.
     auto blockMean = [](const QImage& image, QPoint centre) {
