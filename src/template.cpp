@@ -2,8 +2,11 @@
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PCIForm.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TechForm.h"
 #include "SetupCtrls/TwoJumper.h"
 
 #include "platform/Reader.h"
@@ -102,11 +105,23 @@ void TMainForm::Exit2Click(TObject*) {
     Close();
 }
 
-void TMainForm::Howtousethisprogram1Click(TObject*) {}
+// The supporter's windows exist once the first idle has come; before that the commands do nothing.
+// Showing leaves a window that is visible already where it is among the windows.
 
-void TMainForm::TechnicalSupport1Click(TObject*) {}
+void TMainForm::Howtousethisprogram1Click(TObject*) {
+    if (SetSup != nullptr && SetSup->HelpForm() != nullptr)
+        SetSup->HelpForm()->SetVisible(true);
+}
 
-void TMainForm::DisplayClick(TObject*) {}
+void TMainForm::TechnicalSupport1Click(TObject*) {
+    if (SetSup != nullptr && SetSup->TechForm() != nullptr)
+        SetSup->TechForm()->SetVisible(true);
+}
+
+void TMainForm::DisplayClick(TObject*) {
+    if (SetSup != nullptr && SetSup->PCIForm() != nullptr)
+        SetSup->PCIForm()->SetVisible(true);
+}
 
 void TMainForm::FilterPanelEnter(TObject*) {
     FilterJumpers = {FJ0, FJ1, FJ2, FJ3, FJ4, FJ5, FJ6, FJ7};

@@ -1,5 +1,11 @@
 #include "SetupSupporter.h"
 
+#include "HelpForm.h"
+#include "PCIForm.h"
+#include "TechForm.h"
+
+#include "LLKELWDM.h"
+
 #include "platform/Forms.h"
 #include "platform/UtilityWindow.h"
 
@@ -15,6 +21,14 @@ TSetupSupporter::TSetupSupporter(TComponent* owner)
       FTimerWindow(std::make_unique<TUtilityWindow>([this](TMessage& message) { TimerWndProc(message); })) {}
 
 TSetupSupporter::~TSetupSupporter() {
+    // The windows and the menu command outlive this component when their owner frees it first;
+    // their handlers call into it and must go with it.
+    if (FTechForm != nullptr && FTechForm->CloseButton != nullptr)
+        FTechForm->CloseButton->OnClick = nullptr;
+    if (FPCIForm != nullptr && FPCIForm->CloseButton != nullptr)
+        FPCIForm->CloseButton->OnClick = nullptr;
+    if (FDisplayPCI != nullptr)
+        FDisplayPCI->OnClick = nullptr;
     FCalibrating = false;
     // Only stopping is left to do here, which cannot fail.
     KillTimer(FTimerWindow.get(), supporterTimer);
@@ -145,8 +159,205 @@ void TSetupSupporter::DeferredSetup() {
     if (IsDesigning())
         return;
     FSetupDone = true;
+    const std::string cardName = CardName();
+    if (TForm* mainForm = Application->MainForm()) {
+        auto* header = new TLabel(mainForm);
+        Link(FHeaderLabel, header);
+        header->SetName("HeaderLabel");
+        header->SetParent(mainForm);
+        header->SetAlign(alTop);
+        header->SetAlignment(taCenter);
+        TFont headerFont = header->Font();
+        headerFont.Name = "Tahoma";
+        headerFont.SetSize(18);
+        headerFont.Style = fsBold;
+        headerFont.Color = clBlack;
+        header->SetFont(headerFont);
+
+        auto* help = new THelpForm(mainForm);
+        Link(FHelpForm, help);
+        help->SetName("HelpForm");
+        help->SetCaption("Instructions for Settings utility");
+        help->SetFormStyle(fsStayOnTop);
+        help->SetPosition(poMainFormCenter);
+        help->CreateControls(HelpDocument(cardName));
+
+        auto* tech = new TTechForm(mainForm);
+        Link(FTechForm, tech);
+        tech->SetName("TechForm");
+        tech->SetCaption("Technical Support");
+        tech->SetFormStyle(fsStayOnTop);
+        tech->SetPosition(poDefaultPosOnly);
+        tech->CreateControls(SupportText(), [this](TObject* sender) { CloseButtonClick(sender); });
+
+        bool cardsFound = true;
+        if (OnGetCardString)
+            cardsFound = ListInstalledCards(*mainForm, cardName);
+        header->SetCaption(HeaderCaption(cardName, cardsFound));
+    }
     HelpPending = true;
     UpdateTimer();
+}
+
+bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& cardName) {
+    if (TMainMenu* menu = mainForm.Menu()) {
+        TMenuItem* bar = menu->Items();
+        for (int i = 0; i < bar->Count(); ++i) {
+            TMenuItem* file = bar->Items(i);
+            if (file->Caption() != "&File")
+                continue;
+            auto* entry = new TMenuItem(file);
+            Link(FDisplayPCI, entry);
+            entry->SetName("DisplayPCI");
+            entry->SetCaption("Display " + cardName + " Cards Installed");
+            entry->OnClick = [this](TObject* sender) {
+                DisplayPCIClick(sender);
+            };
+            file->Insert(0, entry);
+            break;
+        }
+    }
+
+    auto* cards = new TPCIForm(&mainForm);
+    Link(FPCIForm, cards);
+    cards->SetName("PCIForm");
+    cards->SetCaption(cardName + " Cards installed");
+    cards->SetFormStyle(fsStayOnTop);
+    cards->SetPosition(poDefaultPosOnly);
+    cards->CreateControls([this](TObject* sender) { CloseButtonClick(sender); });
+    cards->Show();
+
+    LoadDriverLibrary();
+    // Without the driver (or without its card count) no card can be known to be there.
+    int32_t count = KelCardCount != nullptr ? KelCardCount() : 0;
+    bool found = false;
+    std::vector<std::string> lines;
+    auto showLines = [&] {
+        if (FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
+            FPCIForm->PCIMemo->SetLines(lines);
+    };
+    if (count > 0) {
+        try {
+            for (int32_t index = 0; index < count; ++index) {
+                // The handler may replace itself while it runs: call a copy.
+                TPCIEvent handler = OnGetCardString;
+                if (!handler)
+                    break;
+                std::string text = handler(this, index);
+                if (!text.empty()) {
+                    lines.push_back(std::move(text));
+                    found = true;
+                }
+            }
+        } catch (...) {
+            // The cards listed before the error stay listed.
+            showLines();
+            throw;
+        }
+        showLines();
+    }
+    if (!found && FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
+        FPCIForm->PCIMemo->SetText("No Card Found");
+    return found;
+}
+
+std::string TSetupSupporter::HeaderCaption(const std::string& cardName, bool cardsFound) const {
+    if (cardsFound)
+        return cardName + (bSeries ? " Series" : "") + " Settings Program";
+    return "No " + cardName + (bSeries ? " Series Card" : "") + " Found";
+}
+
+std::string TSetupSupporter::HelpDocument(const std::string& cardName) const {
+    const std::string lineEnd = "\r\n";
+    std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
+        "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
+        "\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0" +
+        lineEnd + "{\\b ";
+    rtf += CompanyName + " " + cardName + (bSeries ? " Series" : "");
+    rtf += " Settings Program}\\par\\par\\fs24" + lineEnd;
+    rtf += "This program will help you configure the option jumpers and settings associated with this "
+           "product. You should have the product in-hand when first using this program.\\par\\par" +
+           lineEnd;
+    rtf +=
+        "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par" +
+        lineEnd;
+    rtf += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and "
+           "optional features of the product family.\\par\\par" +
+           lineEnd;
+    rtf += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
+           "controlling the hardware device. Run this settings program again once the card is installed. ";
+    rtf +=
+        "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform "
+        "the {\\cf3 calibration circles}.\\par\\par" +
+        lineEnd;
+    rtf += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, "
+           "{\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain "
+           "on-screen. ";
+    rtf += "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par" +
+           lineEnd;
+    if (MultiPort) {
+        rtf += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the "
+               "configuration "
+               "options for each port are handled identically; ";
+        rtf += "this program only shows the setup once, but you need to perform this setup for each group of "
+               "options on your device.\\par\\par" +
+               lineEnd;
+    }
+    if (OnGetCardString)
+        rtf += "To see a list of " + cardName + " cards installed, click \"Display " + cardName +
+               " Cards Installed\" under the File menu.\\par\\par" + lineEnd;
+    rtf += "}";
+    return rtf;
+}
+
+std::string TSetupSupporter::SupportText() const {
+    return "There are several ways to get technical support. First and fastest is to skim the relevant "
+           "sections of the manual. However, some questions require personal assistance, and " +
+           CompanyName + " stands ready to provide that help. You can call us " + CallHow +
+           " for any of your product questions.\r\n\r\nIn order to provide the best and fastest support "
+           "possible, we ask that you be at your computer when you call, and have the " +
+           CompanyName + " product manual and Qendra CD at hand.";
+}
+
+void TSetupSupporter::ShowHelpWindow() {
+    if (FHelpForm != nullptr)
+        FHelpForm->Show();
+}
+
+void TSetupSupporter::CloseButtonClick(TObject* Sender) {
+    TControl* button = CheckedCast<TControl>(Sender);
+    if (button->Parent() != nullptr)
+        button->Parent()->Hide();
+}
+
+void TSetupSupporter::DisplayPCIClick(TObject*) {
+    if (FPCIForm != nullptr)
+        FPCIForm->Show();
+}
+
+template <class T> void TSetupSupporter::Link(T*& field, T* target) {
+    if (field != nullptr)
+        field->RemoveFreeNotification(this);
+    field = target;
+    if (field != nullptr)
+        field->FreeNotification(this);
+}
+
+void TSetupSupporter::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FHeaderLabel)
+        FHeaderLabel = nullptr;
+    if (component == FHelpForm)
+        FHelpForm = nullptr;
+    if (component == FTechForm)
+        FTechForm = nullptr;
+    if (component == FPCIForm)
+        FPCIForm = nullptr;
+    if (component == FDisplayPCI)
+        FDisplayPCI = nullptr;
 }
 
 void TSetupSupporter::SetStoredProperty(const std::string& name, const StoredValue& value,

@@ -14,6 +14,12 @@
 #include <vector>
 
 class TControl;
+class TForm;
+class THelpForm;
+class TLabel;
+class TMenuItem;
+class TPCIForm;
+class TTechForm;
 class TUtilityWindow;
 struct TMessage;
 
@@ -84,8 +90,28 @@ public:
 
     // The application's idle handler: removes itself, then runs the deferred set-up once.
     void ApplicationIdle(TObject* Sender, bool& Done);
+    // Builds the header caption, the help and support windows and, when OnGetCardString is
+    // assigned, the card list on the application's main window (nothing of that without a main
+    // window), then arms the timer whose first tick shows the help window.
     void DeferredSetup();
     bool SetupDone() const { return FSetupDone; }
+
+    // What the set-up built; not owned (the main window owns them), empty until then and once
+    // freed. PCIForm stays empty while OnGetCardString is unassigned.
+    TLabel* HeaderLabel() const { return FHeaderLabel; }
+    THelpForm* HelpForm() const { return FHelpForm; }
+    TTechForm* TechForm() const { return FTechForm; }
+    TPCIForm* PCIForm() const { return FPCIForm; }
+
+    // The texts the set-up puts in its windows, for the given card name.
+    std::string HeaderCaption(const std::string& cardName, bool cardsFound) const;
+    std::string HelpDocument(const std::string& cardName) const; // RTF
+    std::string SupportText() const;
+
+    // Hides the window that holds the button (Sender, which must be a control).
+    void CloseButtonClick(TObject* Sender);
+    // Shows the card window and brings it to the front: the File menu's card-list command.
+    void DisplayPCIClick(TObject* Sender);
 
     // Arms the 100 ms timer while help is pending or calibration runs, and stops it otherwise.
     // Raises EOutOfResources "Not enough timers available" when the timer cannot be armed.
@@ -100,10 +126,17 @@ public:
                            PropertyResolver& resolver) override;
 
 protected:
-    // Shows the help window, once the deferred set-up has built it.
-    virtual void ShowHelpWindow() {}
+    // Shows the help window and brings it to the front, once the deferred set-up has built it.
+    virtual void ShowHelpWindow();
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // The card-list step of the set-up: the File menu's entry, the card window and the query of
+    // the driver and the host. Returns whether any card was listed.
+    bool ListInstalledCards(TForm& mainForm, const std::string& cardName);
+    // Keeps a link to a window or item the set-up built; cleared when it is freed.
+    template <class T> void Link(T*& field, T* target);
+
     void TimerWndProc(TMessage& Message);
     void TimerTick();
     void CalibrationPass();
@@ -113,4 +146,9 @@ private:
     bool FCalibrating = false;
     bool FSetupDone = false;
     std::unique_ptr<TUtilityWindow> FTimerWindow; // the private window that receives the ticks
+    TLabel* FHeaderLabel = nullptr;               // not owned
+    THelpForm* FHelpForm = nullptr;               // not owned
+    TTechForm* FTechForm = nullptr;               // not owned
+    TPCIForm* FPCIForm = nullptr;                 // not owned
+    TMenuItem* FDisplayPCI = nullptr;             // not owned; the File menu's card-list command
 };

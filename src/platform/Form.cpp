@@ -195,7 +195,10 @@ void TForm::WindowGeometryChanged() {
     QRect frame = FWindow->frameGeometry();
     QMargins m = frameMarginsOf(FWindow);
     if (!m.isNull()) {
-        knownFrameMargins(FBorderStyle) = m;
+        // A maximized window's frame (no borders, on most desktops) says nothing about the frame of
+        // a normal window of its kind.
+        if (!FWindow->isMaximized() && FWindowState == wsNormal)
+            knownFrameMargins(FBorderStyle) = m;
 
         // The frame becomes known only once the window is shown. Until then the form's sizes were
         // laid out for a guessed frame: when nothing was known of this kind of window, the client
@@ -371,8 +374,13 @@ void TForm::ApplyVisible() {
         return;
     }
     SetConstraintsToWindow();
+    // A window placed by the system is left for the window manager to place when it first appears;
+    // its Left and Top follow from where it puts it.
+    bool placedBySystem = FPosition == poDefault || FPosition == poDefaultPosOnly;
+    if (!FShownOnce && placedBySystem)
+        FWindow->setAttribute(Qt::WA_Moved, false);
     if (!FShownOnce)
-        FPlacementPending = FWindowState == wsNormal;
+        FPlacementPending = FWindowState == wsNormal && !placedBySystem;
     FShownOnce = true;
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
@@ -487,6 +495,32 @@ void TForm::PaintWindow(TCanvas& canvas) {
     canvas.Brush.Color = Color();
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(canvas.ClipRect());
+}
+
+void TForm::FitClientToChildren() {
+    bool any = false;
+    TRect box;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!control->Visible())
+            continue;
+        TRect r = control->BoundsRect();
+        if (!any)
+            box = r;
+        box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+               std::max(box.Bottom, r.Bottom)};
+        any = true;
+    }
+    if (!any)
+        return;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (control->Visible())
+            control->SetBounds(control->Left() - box.Left, control->Top() - box.Top, control->Width(),
+                               control->Height());
+    }
+    SetClientWidth(box.Width());
+    SetClientHeight(box.Height());
 }
 
 void TForm::DoCreate() {

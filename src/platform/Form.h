@@ -90,6 +90,10 @@ public:
     void Repaint() override;
     void BringToFront() override;
 
+    // Fits the client area to the bounding box of the visible child controls, moving the children
+    // so that the box starts at the client area's origin.
+    void FitClientToChildren();
+
     // Reads the form's content from a board definition and then runs OnCreate.
     void LoadDefinition(const std::string& text, const std::string& fileName);
     // Renders the window as it would paint now, menu bar included and frame excluded, and saves it

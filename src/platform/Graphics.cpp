@@ -362,6 +362,39 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     painter.drawText(x, y + metrics.ascent(), QString::fromStdString(text));
 }
 
+namespace {
+int textFlags(TAlignment alignment, bool wordWrap) {
+    int flags = Qt::AlignTop;
+    flags |= alignment == taCenter         ? Qt::AlignHCenter
+             : alignment == taRightJustify ? Qt::AlignRight
+                                           : Qt::AlignLeft;
+    if (wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+} // namespace
+
+void TCanvas::TextRect(const TRect& rect, const std::string& text, TAlignment alignment, bool wordWrap) {
+    CanvasPainter painter(*this);
+    painter.setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), Qt::IntersectClip);
+    painter.setFont(platform::toQFont(Font));
+    painter.setPen(platform::toQColor(Font.Color));
+    painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), textFlags(alignment, wordWrap),
+                     QString::fromStdString(text));
+}
+
+TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
+    QFontMetrics metrics(platform::toQFont(font));
+    QString qtext = QString::fromStdString(text);
+    if (wrapWidth <= 0) {
+        QRect box = metrics.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, qtext);
+        return {box.width(), std::max(box.height(), metrics.height())};
+    }
+    QRect box = metrics.boundingRect(QRect(0, 0, wrapWidth, 0),
+                                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qtext);
+    return {box.width(), std::max(box.height(), metrics.height())};
+}
+
 TColor TCanvas::Pixel(int x, int y) const {
     TPoint p{x + FOrigin.X, y + FOrigin.Y};
     if (!PtInRect(TargetClip(), p))

@@ -16,6 +16,7 @@ class TCanvas;
 enum TPenStyle : uint8_t { psSolid, psDash, psDot, psClear };
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 struct TPen {
     TColor Color = clBlack;
@@ -110,6 +111,9 @@ public:
     // The size the text takes in the canvas's font.
     int TextWidth(const std::string& text) const;
     int TextHeight(const std::string& text) const;
+    // Draws text inside rect in the canvas's font, aligned horizontally and, with wordWrap, broken
+    // into lines at spaces to fit the rectangle's width; nothing is drawn outside rect.
+    void TextRect(const TRect& rect, const std::string& text, TAlignment alignment, bool wordWrap);
 
     TColor Pixel(int x, int y) const; // clNone outside the canvas
     void SetPixel(int x, int y, TColor color);
@@ -130,6 +134,10 @@ private:
     TRect FClip; // in target pixels
     bool FWholeTarget = false;
 };
+
+// The width and height text takes in font: one line, or with wrapWidth > 0 broken into lines
+// at spaces to fit that width.
+TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth = 0);
 
 // Holds one graphic, owned; tells OnChange whenever the graphic is replaced or changes.
 class TPicture : public TObject {

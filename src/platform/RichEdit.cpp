@@ -73,6 +73,16 @@ void TRichEdit::SetReadOnly(bool value) {
     TextWidget()->setReadOnly(value);
 }
 
+void TRichEdit::SetScrollBars(TScrollStyle value) {
+    FScrollBars = value;
+    bool vertical = value == ssVertical || value == ssBoth;
+    bool horizontal = value == ssHorizontal || value == ssBoth;
+    TextWidget()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Text wraps at the box's width unless the box can scroll sideways.
+    TextWidget()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    TextWidget()->setLineWrapMode(horizontal ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+}
+
 void TRichEdit::SetColor(TColor value) {
     TWinControl::SetColor(value);
     QPalette palette = TextWidget()->palette();

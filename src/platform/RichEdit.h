@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "RichText.h"
+#include "StdCtrls.h"
 
 #include <string_view>
 
@@ -23,6 +24,9 @@ public:
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    // The scroll bars the box may show; each appears only when the text needs it.
+    void SetScrollBars(TScrollStyle value);
     void SetColor(TColor value) override;
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
@@ -32,4 +36,5 @@ private:
     void ShowDocument();
     RichTextDocument FDocument;
     bool FReadOnly = false;
+    TScrollStyle FScrollBars = ssVertical; // what the constructor sets up
 };

@@ -1,8 +1,12 @@
 #include "Services.h"
 
+#include "Application.h"
+#include "Form.h"
+
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 #include <vector>
@@ -17,8 +21,20 @@ int TScreen::Height() const {
 }
 
 namespace {
+// The window a message box belongs to: the application's main window, once it exists.
+QWidget* messageBoxOwner() {
+    if (Application == nullptr || Application->MainForm() == nullptr)
+        return nullptr;
+    return Application->MainForm()->Window();
+}
+
+// The box belongs to the main window and is modal to every window of the program. The top-most
+// flag keeps it above the program's stay-on-top windows (the help window, popups), which would
+// otherwise hide a box that waits for an answer.
 int desktopMessageBox(const std::string& text, const std::string& caption, int flags) {
-    QMessageBox box;
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    QMessageBox box(messageBoxOwner());
+    box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch (flags & 0xF0) {
@@ -39,6 +55,14 @@ int desktopMessageBox(const std::string& text, const std::string& caption, int f
     }
     if (flags & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (flags & MB_SETFOREGROUND)
+        QMetaObject::invokeMethod(
+            &box,
+            [&box] {
+                box.raise();
+                box.activateWindow();
+            },
+            Qt::QueuedConnection);
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;
@@ -63,6 +87,8 @@ int desktopMessageBox(const std::string& text, const std::string& caption, int f
     size_t defaultIndex = (flags & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
     box.setDefaultButton(choices[defaultIndex].button);
     auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (previouslyActive != nullptr && previouslyActive->isVisible())
+        previouslyActive->activateWindow();
     for (const Choice& choice : choices) {
         if (choice.button == pressed)
             return choice.answer;

@@ -5,12 +5,108 @@
 #include "WidgetBridge.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 
 #include <map>
+
+// --- TLabel ---
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+    ControlStyle = csClickEvents | csSetCaption | csReplicatable | csDoubleClicks;
+    SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+    if (value == FAlignment)
+        return;
+    FAlignment = value;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool value) {
+    if (value == FWordWrap)
+        return;
+    FWordWrap = value;
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool value) {
+    if (value == FTransparent)
+        return;
+    FTransparent = value;
+    Invalidate();
+}
+
+void TLabel::SetColor(TColor value) {
+    FParentColor = false;
+    TGraphicControl::SetColor(value);
+}
+
+void TLabel::SetCaption(const std::string& value) {
+    if (value == Caption())
+        return;
+    TGraphicControl::SetCaption(value);
+    AdjustSize();
+}
+
+void TLabel::FontChanged() {
+    AdjustSize();
+    Invalidate();
+}
+
+bool TLabel::CanAutoSize(int& newWidth, int& newHeight) {
+    switch (Align()) {
+    case alClient:
+        return false;
+    case alTop:
+    case alBottom:
+        newHeight = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0).Y;
+        return true;
+    case alLeft:
+    case alRight:
+        newWidth = MeasureText(Font(), Caption()).X;
+        return true;
+    default: {
+        TPoint size = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0);
+        if (!FWordWrap)
+            newWidth = size.X;
+        newHeight = size.Y;
+        return true;
+    }
+    }
+}
+
+void TLabel::Paint() {
+    TCanvas& canvas = Canvas();
+    TRect area = ClientRect();
+    if (!FTransparent) {
+        canvas.Brush.Color = FParentColor && Parent() != nullptr ? Parent()->Color() : Color();
+        canvas.Brush.Style = bsSolid;
+        canvas.FillRect(area);
+    }
+    canvas.Font = Font();
+    canvas.TextRect(area, Caption(), FAlignment, FWordWrap);
+}
+
+void TLabel::SetStoredProperty(const std::string& name, const StoredValue& value,
+                               PropertyResolver& resolver) {
+    static const std::map<std::string, TAlignment> alignmentNames = {
+        {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+    if (name == "Alignment")
+        SetAlignment(value.asEnum(alignmentNames));
+    else if (name == "WordWrap")
+        SetWordWrap(value.asBoolean());
+    else if (name == "Transparent")
+        SetTransparent(value.asBoolean());
+    else
+        TGraphicControl::SetStoredProperty(name, value, resolver);
+}
 
 // --- TCustomPanel ---
 
@@ -153,11 +249,38 @@ void TCheckBox::SetStoredProperty(const std::string& name, const StoredValue& va
 
 // --- TButton ---
 
+namespace {
+// Enter on a button that has the focus presses that button, whichever is the window's default, as
+// on the desktop the program was made for. Qt's button takes the key for itself and does nothing
+// with it, so the window's Enter shortcut would never hear it either.
+class EnterPressesFocusedButton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep the key for the button: it arrives as a key press next.
+            event->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+} // namespace
+
 TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton()) {
     TabStop = true;
     SetBounds(0, 0, 75, 25);
     // The button's own default look would follow Qt's dialogs; Enter and Esc are ours to route.
     ButtonWidget()->setAutoDefault(false);
+    ButtonWidget()->installEventFilter(new EnterPressesFocusedButton(ButtonWidget()));
     QObject::connect(ButtonWidget(), &QPushButton::clicked,
                      [this] { platform::guarded([this] { Click(); }); });
 }
@@ -259,6 +382,19 @@ std::string TMemo::Text() const {
     return text;
 }
 
+void TMemo::SetText(const std::string& value) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = value.find_first_of("\r\n", start);
+        lines.push_back(value.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + (value.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    SetLines(lines);
+}
+
 void TMemo::SetReadOnly(bool value) {
     FReadOnly = value;
     EditWidget()->setReadOnly(value);
@@ -288,6 +424,7 @@ void TMemo::SetStoredProperty(const std::string& name, const StoredValue& value,
 }
 
 void RegisterStandardClasses() {
+    ClassRegistry::Register<TLabel>();
     ClassRegistry::Register<TPanel>();
     ClassRegistry::Register<TCheckBox>();
     ClassRegistry::Register<TButton>();

@@ -1,5 +1,5 @@
-// The standard controls the program uses: panels, check boxes, push buttons, memos and the
-// status bar.
+// The standard controls the program uses: labels, panels, check boxes, push buttons, memos and
+// the status bar.
 #pragma once
 
 #include "Controls.h"
@@ -11,6 +11,39 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
+
+// A caption without a window of its own: its parent paints it. With AutoSize it takes the size of
+// its text (one line, or the lines its width allows with WordWrap); aligned to the top or bottom
+// edge it keeps the width the alignment gives it and only its height follows the text. Unless
+// Transparent it fills its area with its colour, which is its parent's until one is set.
+class TLabel : public TGraphicControl {
+    PLATFORM_CLASS(TLabel, TGraphicControl)
+public:
+    explicit TLabel(TComponent* owner);
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    bool ParentColor() const { return FParentColor; }
+    void SetColor(TColor value) override;
+    void SetCaption(const std::string& value) override;
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
+    void SetStoredProperty(const std::string& name, const StoredValue& value,
+                           PropertyResolver& resolver) override;
+
+protected:
+    void Paint() override;
+    void FontChanged() override;
+
+private:
+    TAlignment FAlignment = taLeftJustify;
+    bool FWordWrap = false;
+    bool FTransparent = false;
+    bool FParentColor = true;
+};
 
 // A windowed container that paints its background colour, its bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
@@ -103,6 +136,8 @@ public:
     void SetScrollBars(TScrollStyle value);
     // The whole text as the box shows it, the lines joined by line breaks.
     std::string Text() const;
+    // Replaces the lines with the text's lines, split at CR LF, LF or CR.
+    void SetText(const std::string& value);
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
 

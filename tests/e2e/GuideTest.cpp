@@ -105,3 +105,15 @@ std::optional<WindowGeometry> GuideTest::WaitForMaximizedGeometry(WindowId windo
         settleTimeout);
     return filled ? geometry : std::nullopt;
 }
+
+bool GuideTest::CloseHelpWindow() {
+    const std::string helpWindow = "^Instructions for Settings utility$";
+    WaitUntil([&] { return !desktop->FindWindows(ProgramId(), helpWindow).empty(); },
+              std::chrono::seconds(10));
+    for (WindowId help : desktop->FindWindows(ProgramId(), helpWindow)) {
+        if (!WaitUntil([&] { return desktop->ActiveWindow() == help; }, settleTimeout))
+            return false;
+        desktop->PressKeys("alt+F4");
+    }
+    return WaitUntil([&] { return desktop->FindWindows(ProgramId(), helpWindow).empty(); }, settleTimeout);
+}

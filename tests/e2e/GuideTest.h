@@ -45,6 +45,9 @@ protected:
     std::optional<WindowId> WaitForMainWindow();
     // Waits until the main window fills the screen, as it does maximized on this desktop.
     std::optional<WindowGeometry> WaitForMaximizedGeometry(WindowId window);
+    // The help window shows itself over the board shortly after start-up; the user closes it with
+    // the desktop's close key. Returns whether it is gone.
+    bool CloseHelpWindow();
 
     std::unique_ptr<VirtualDesktop> desktop;
     std::unique_ptr<ProgramOnDesktop> program;

@@ -236,6 +236,8 @@ TEST_F(MainWindowTest, ShowsTheIdleRingOverTheFilterJumpers) {
     ASSERT_TRUE(window) << "no window captioned Setup appeared";
     auto geometry = WaitForMaximizedGeometry(*window);
     ASSERT_TRUE(geometry) << "the main window was not maximized";
+    // The help window shows itself over the board shortly after start-up; the user closes it.
+    ASSERT_TRUE(CloseHelpWindow()) << "the help window did not close";
 
     // Mean of a 3 x 3 block of an image, per channel.
     auto blockMean = [](const QImage& image, QPoint centre) {

@@ -128,6 +128,7 @@ protected:
             },
             settleTimeout);
         ASSERT_TRUE(painted) << "the menu bar did not come to read File, Settings, Help";
+        ASSERT_TRUE(CloseHelpWindow()) << "the help window did not close";
         // The board is centred on the window's outer size, the whole 1024 x 768 screen here; the
         // circle lies at (240, 152) on it, 33 x 73.
         ASSERT_EQ(geometry->Outer(), QRect(0, 0, 1024, 768)) << "the work area is not the whole screen";
