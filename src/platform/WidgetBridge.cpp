@@ -123,6 +123,9 @@ void unbindWidget(QWidget* widget) {
 
 void disposeWidget(QWidget* widget) {
     unbindWidget(widget);
+    // Work queued for the control through its widget (a move after a paint, posted messages) must
+    // not run once the control is gone, although the widget itself lives on a little.
+    QCoreApplication::removePostedEvents(widget);
     widget->disconnect();
     widget->hide();
     widget->setParent(nullptr);

@@ -289,3 +289,23 @@ TEST(BoardImage, PaintsThePhotographStretchedOverTheBoard) {
 }
 
 } // namespace
+
+namespace {
+// The board centres itself while it paints, and its window follows once the paint is over; a board
+// freed in between leaves nothing behind that would still move it.
+TEST(BoardImage, ABoardFreedRightAfterItCentredItselfIsNotMovedLater) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 900, 700);
+    auto* board = new TBoardImage(&form);
+    board->SetAutoSize(false);
+    board->SetParent(&form);
+    board->SetBounds(10, 10, 400, 330);
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return board->DesignPosSaved; }));
+    form.SetBounds(0, 0, 1000, 700);
+    board->Repaint();
+    delete board;
+    ProcessPendingEvents();
+    form.Hide();
+}
+} // namespace
