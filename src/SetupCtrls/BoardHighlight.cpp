@@ -655,22 +655,25 @@ void TBoardHighlight::BuildMenuEntry() {
         addEntry(typeMenu);
 }
 
-void TBoardHighlight::SetMenuCheck(bool checked) {
+TMenuItem* TBoardHighlight::OwnMenuEntry() const {
     if (FBoardMenu == nullptr)
-        return;
+        return nullptr;
     const std::string caption = MenuCaptionOfType(FHighlightType);
     TMenuItem* bar = FBoardMenu->Items();
     for (int i = 0; i < bar->Count(); ++i) {
         TMenuItem* typeMenu = bar->Items(i);
         if (typeMenu->Caption() != caption)
             continue;
-        for (int j = 0; j < typeMenu->Count(); ++j) {
-            if (typeMenu->Items(j)->Caption() == FTitle) {
-                typeMenu->Items(j)->SetChecked(checked);
-                return;
-            }
-        }
+        for (int j = 0; j < typeMenu->Count(); ++j)
+            if (typeMenu->Items(j)->Caption() == FTitle)
+                return typeMenu->Items(j);
     }
+    return nullptr;
+}
+
+void TBoardHighlight::SetMenuCheck(bool checked) {
+    if (TMenuItem* entry = OwnMenuEntry())
+        entry->SetChecked(checked);
 }
 
 void TBoardHighlight::MenuItemClick(TObject* Sender) {
@@ -699,25 +702,15 @@ void TBoardHighlight::PreviousClick(TObject*) {
 }
 
 void TBoardHighlight::StepThroughMenu(int step) {
-    if (FBoardMenu == nullptr)
+    TMenuItem* entry = OwnMenuEntry();
+    if (entry == nullptr)
         return;
-    const std::string caption = MenuCaptionOfType(FHighlightType);
-    TMenuItem* bar = FBoardMenu->Items();
-    for (int i = 0; i < bar->Count(); ++i) {
-        TMenuItem* typeMenu = bar->Items(i);
-        if (typeMenu->Caption() != caption)
-            continue;
-        const int count = typeMenu->Count();
-        for (int j = 0; j < count; ++j) {
-            if (typeMenu->Items(j)->Caption() != FTitle)
-                continue;
-            TMenuItem* target = typeMenu->Items((j + step + count) % count);
-            if (FPopup != nullptr)
-                FPopup->Close();
-            // With this circle as the sender, the target's command always opens, never closes.
-            if (TNotifyEvent handler = target->OnClick)
-                handler(this);
-            return;
-        }
-    }
+    TMenuItem* typeMenu = entry->Parent();
+    const int count = typeMenu->Count();
+    TMenuItem* target = typeMenu->Items((entry->MenuIndex() + step + count) % count);
+    if (FPopup != nullptr)
+        FPopup->Close();
+    // With this circle as the sender, the target's command always opens, never closes.
+    if (TNotifyEvent handler = target->OnClick)
+        handler(this);
 }

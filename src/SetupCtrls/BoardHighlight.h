@@ -135,6 +135,8 @@ private:
     // Calls action on every linked circle, the circle itself included, in the parent's child order.
     template <class Action> void ForEachLinkedCircle(Action action);
     void SetBoardMenu(TMainMenu* menu);
+    // The circle's entry: the first captioned with its Title in the first type menu that has one.
+    TMenuItem* OwnMenuEntry() const;
     // Walks the entries of the type's menu from this circle's own entry by step, cyclically.
     void StepThroughMenu(int step);
     TMenuItem* NewMenuItem(const std::string& stem) const;
