@@ -178,6 +178,21 @@ protected:
         return true;
     }
 
+    // Every visible window of the program with its place and window-manager states, for reports.
+    std::string DescribeWindows() {
+        std::ostringstream text;
+        for (WindowId window : desktop->FindWindows(ProgramId())) {
+            text << "\n  " << window << " \"" << desktop->Name(window) << "\"";
+            if (auto geometry = desktop->Geometry(window))
+                text << " " << Describe(geometry->Client);
+            for (const std::string& state : desktop->States(window))
+                text << " " << state;
+            if (desktop->ActiveWindow() == window)
+                text << " (active)";
+        }
+        return text.str();
+    }
+
     std::string Save(const std::string& what) {
         std::string path =
             QDir::tempPath().toStdString() + "/soak-" + what + "-" + std::to_string(ProgramId()) + ".png";
@@ -286,7 +301,8 @@ TEST_F(SoakTest, ResidentSizeStaysFlatAndEveryWindowEndsAsItShould) {
     const auto started = Clock::now();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         if (auto failure = Cycle(cycle)) {
-            ADD_FAILURE() << "cycle " << cycle << ": " << *failure << "; see " << Save("failure");
+            ADD_FAILURE() << "cycle " << cycle << ": " << *failure << "; see " << Save("failure")
+                          << "; visible windows:" << DescribeWindows();
             return;
         }
         if (cycle % 100 == 0 || cycle == cycles) {
