@@ -14,15 +14,22 @@ guide_packages=(
     xvfb xauth openbox xdotool imagemagick x11-utils fonts-dejavu-core
     # Checking the desktop entry, and building the Debian package.
     desktop-file-utils dpkg-dev file
+    # Peak memory of whole processes, for the benchmarks.
+    time
 )
 
+# The fuzz targets are built with Clang and its libFuzzer runtime (./test.sh fuzz only).
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
+# Installs what is missing of the guide's packages and of any further packages named.
 install_missing_packages() {
+    local wanted=("${guide_packages[@]}" "$@")
     if ! command -v dpkg-query >/dev/null; then
-        echo "warning: not a Debian system; make sure these are installed: ${guide_packages[*]}" >&2
+        echo "warning: not a Debian system; make sure these are installed: ${wanted[*]}" >&2
         return 0
     fi
     local package missing=()
-    for package in "${guide_packages[@]}"; do
+    for package in "${wanted[@]}"; do
         if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
             missing+=("$package")
         fi
@@ -43,8 +50,8 @@ install_missing_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one of the presets of CMakePresets.json (release, asan) in build/<preset>:
-# every target, or only the targets named after the preset.
+# Configures and builds one of the presets of CMakePresets.json (release, asan, fuzz) in
+# build/<preset>: the preset's targets, or only the targets named after the preset.
 build_preset() {
     local preset=$1
     shift

@@ -2,6 +2,7 @@
 // by real pointer movement, clicks, keys and menu commands, and watched through the window
 // manager's view of the program's windows and through screenshots.
 #include "GuideTest.h"
+#include "PopupLayout.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,34 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string popupName = "^Input Filters$";
-
-// Where the option panel's controls lie in the popup's own area: the panel fills its top left
-// corner, filter n's check box and jumper drawing share the row 16 + 16 * (7 - n).
-int FilterRowTop(int filter) {
-    return 16 + 16 * (7 - filter);
-}
-QRect CheckIndicator(const QRect& client, int filter) {
-    return QRect(client.left() + 16, client.top() + FilterRowTop(filter), 16, 17);
-}
-QRect CheckBoxText(const QRect& client, int filter) {
-    return QRect(client.left() + 34, client.top() + FilterRowTop(filter), 50, 17);
-}
-QRect JumperDrawing(const QRect& client, int filter) {
-    return QRect(client.left() + 116, client.top() + FilterRowTop(filter), 34, 18);
-}
-// The buttons along the bottom, above the 19-pixel status bar.
-QPoint PreviousButton(const QRect& client) {
-    return client.bottomLeft() + QPoint(6 + 29, -44 + 12);
-}
-QPoint NextButton(const QRect& client) {
-    return QPoint(client.left() + (client.width() - 58) / 2 + 29, client.bottom() - 44 + 12);
-}
-QPoint DoneButton(const QRect& client) {
-    return client.bottomRight() + QPoint(-64 + 29, -44 + 12);
-}
-QPoint Memo(const QRect& client) {
-    return QPoint(client.center().x(), client.bottom() - 44 - 6 - 29);
-}
 
 int DarkPixels(const QImage& screen, const QRect& rect) {
     int count = 0;

@@ -1,0 +1,44 @@
+// The guide for the memory benchmark: runs exactly the start-up sequence of src/Settings.cpp and
+// closes the main window once it has been painted maximized, the help window that shows itself
+// after start-up has been painted too, and the program has gone idle. bench/run_all.sh reads its
+// peak resident size.
+#include "template.h"
+
+#include "platform/Forms.h"
+
+#include "IdleAfterPaint.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Defined in src/Settings.cpp, whose main() calls it with no hook.
+int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun);
+
+namespace {
+
+std::unique_ptr<IdleAfterPaint> watcher;
+
+bool MainWindowFillsTheScreen() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle() == "Setup" && IdleAfterPaint::FillsTheScreen(*window))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int status = RunSettingsProgram(argc, argv, [](TMainForm& form) {
+        watcher = std::make_unique<IdleAfterPaint>(
+            [] {
+                return MainWindowFillsTheScreen() && watcher->PaintedAsItIs("Setup") &&
+                       watcher->PaintedAsItIs("Instructions for Settings utility");
+            },
+            [&form] { form.Close(); });
+    });
+    watcher.reset();
+    return status;
+}
