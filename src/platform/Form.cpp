@@ -106,6 +106,7 @@ TForm::~TForm() {
     if (FMenu != nullptr)
         FMenu->AttachTo(nullptr);
     FWindow->detach();
+    QCoreApplication::removePostedEvents(FWindow, QEvent::MetaCall);
     FWindow->hide();
     // The child controls and the client widget go in the base destructors; the window after.
     Widget()->setParent(nullptr);
@@ -370,7 +371,21 @@ void TForm::ApplyVisible() {
     if (FWindow == nullptr)
         return;
     if (!Visible()) {
-        FWindow->hide();
+        // The window leaves the screen once the current event has been handled, so one hidden and
+        // shown again by the same handler (a popup closed and reopened by Next) never leaves it:
+        // a window manager may drop a window's stay-on-top state when it is withdrawn and mapped
+        // again at once.
+        if (!FHidePending) {
+            FHidePending = true;
+            QMetaObject::invokeMethod(
+                FWindow,
+                [this] {
+                    FHidePending = false;
+                    if (!Visible())
+                        FWindow->hide();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     SetConstraintsToWindow();

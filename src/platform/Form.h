@@ -138,6 +138,7 @@ private:
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
     bool FPlacementPending = false; // shown for the first time; the frame is not placed yet
+    bool FHidePending = false;      // hidden; the window leaves the screen after the current event
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
     TRect FAppliedMargins;
 };
