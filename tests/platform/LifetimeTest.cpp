@@ -324,3 +324,37 @@ TEST(CheckedCast, ANullSenderIsAnInvalidTypecast) {
 }
 
 } // namespace
+
+namespace {
+// Counts the times a window leaves the screen.
+class HideCounter : public QObject {
+public:
+    int Hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        Hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+// A window hidden and shown again by one handler never leaves the screen (a window manager may
+// forget its stay-on-top state if it did); one only hidden is gone once the handler is over.
+TEST(Forms, AWindowHiddenAndShownAgainInOneHandlerStaysOnTheScreen) {
+    TForm form(nullptr);
+    form.SetFormStyle(fsStayOnTop);
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return form.Window()->isVisible(); }));
+    HideCounter counter;
+    form.Window()->installEventFilter(&counter);
+    form.Hide();
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    ProcessPendingEvents();
+    EXPECT_EQ(counter.Hides, 0);
+    EXPECT_TRUE(form.Window()->isVisible());
+    form.Hide();
+    ProcessPendingEvents();
+    EXPECT_EQ(counter.Hides, 1);
+    EXPECT_FALSE(form.Window()->isVisible());
+    form.Window()->removeEventFilter(&counter);
+}
+} // namespace
