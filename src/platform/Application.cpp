@@ -45,21 +45,20 @@ private:
     // A window that is never exposed (started minimized, say) holds the idle back a short while
     // only.
     bool mainWindowAwaitsFirstPaint() {
-        if (FMainWindowPainted)
-            return false;
         TForm* form = FApplication->MainForm();
-        QWidget* window = form != nullptr ? form->Window() : nullptr;
+        if (form == nullptr || form == FPaintedMainForm.Get())
+            return false;
+        QWidget* window = form->Window();
         if (window == nullptr || !window->isVisible())
             return false;
         QWindow* handle = window->windowHandle();
-        if (handle != nullptr && handle->isExposed()) {
-            FMainWindowPainted = true;
-            return false;
-        }
-        if (!FFirstPaintWait.isValid())
+        if (form != FAwaitedMainForm.Get()) {
+            FAwaitedMainForm.Reset(form);
             FFirstPaintWait.start();
-        if (FFirstPaintWait.elapsed() >= longestFirstPaintWaitMilliseconds) {
-            FMainWindowPainted = true;
+        }
+        if ((handle != nullptr && handle->isExposed()) ||
+            FFirstPaintWait.elapsed() >= longestFirstPaintWaitMilliseconds) {
+            FPaintedMainForm.Reset(form);
             return false;
         }
         return true;
@@ -87,8 +86,9 @@ private:
     TApplication* FApplication; // not owned
     QTimer FTimer;
     bool FFiring = false;
-    bool FMainWindowPainted = false;
-    QElapsedTimer FFirstPaintWait;
+    TComponentLink<TForm> FPaintedMainForm;
+    TComponentLink<TForm> FAwaitedMainForm;
+    QElapsedTimer FFirstPaintWait; // since the awaited main window was first found unpainted
 };
 
 } // namespace platform
