@@ -27,8 +27,9 @@
 #include <utility>
 #include <vector>
 
-// Defined in src/Settings.cpp, whose main() calls it with no hook.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun);
+// Defined in src/Settings.cpp, whose main() calls it with no hooks.
+int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
+                       const std::function<void()>& beforeEnd);
 
 namespace {
 
@@ -176,8 +177,8 @@ std::unique_ptr<Measurement> measurement;
 int main(int argc, char** argv) {
     if (argc > 1)
         reuseRuns = std::max(1, std::atoi(argv[1]));
-    int status = RunSettingsProgram(
-        argc, argv, [](TMainForm& form) { measurement = std::make_unique<Measurement>(form); });
-    measurement.reset();
-    return status;
+    // The measurement goes before the application it watches.
+    return RunSettingsProgram(
+        argc, argv, [](TMainForm& form) { measurement = std::make_unique<Measurement>(form); },
+        [] { measurement.reset(); });
 }

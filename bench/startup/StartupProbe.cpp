@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <functional>
 
-// Defined in src/Settings.cpp, whose main() calls it with no hook.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun);
+// Defined in src/Settings.cpp, whose main() calls it with no hooks.
+int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
+                       const std::function<void()>& beforeEnd);
 
 namespace {
 
@@ -58,10 +59,13 @@ void attachProbes(TMainForm& form) {
     };
 }
 
+void reportTimings() {
+    std::printf("idle=%lld paint=%lld\n", firstIdle, firstPhotoPaint);
+}
+
 } // namespace
 
+// The program ends the way it always does, so its end is timed as the user sees it.
 int main(int argc, char** argv) {
-    int status = RunSettingsProgram(argc, argv, attachProbes);
-    std::printf("idle=%lld paint=%lld\n", firstIdle, firstPhotoPaint);
-    return status;
+    return RunSettingsProgram(argc, argv, attachProbes, reportTimings);
 }

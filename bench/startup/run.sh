@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process start-up timing: the program's start-up (StartupProbe, which runs exactly the
-# sequence of src/Settings.cpp) beside a minimal Qt Widgets program (MinimalQt), each started
-# RUNS times, alternately, the same way. Prints the medians, in milliseconds from the moment the
-# process was started, of: the first idle, the first paint (of the board photograph, and of the
-# minimal program's window) and the process's end.
+# sequence of src/Settings.cpp) beside two yardsticks, each started RUNS times, alternately, the
+# same way: the guide's visible start-up written directly in Qt (PlainQt: the maximized "Setup"
+# window with its menus and the photograph decoded by Qt, stretched and centred) and a minimal Qt
+# Widgets program (MinimalQt: one empty window). Each quits once it has gone idle and painted.
+# Prints the medians, in milliseconds from the moment the process was started, of: the first
+# idle, the first paint (of the board photograph, and of the minimal program's window) and the
+# process's end, and the median peak resident memory in MB; then the guide's ratios to each.
 #
 #   bench/startup/run.sh [build directory] [runs]
 #
@@ -15,10 +18,12 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-21}
 probe=$build/bench/startup/StartupProbe
+plain=$build/bench/startup/PlainQt
 minimal=$build/bench/startup/MinimalQt
-for program in "$probe" "$minimal"; do
-    [[ -x $program ]] || { echo "missing $program: build the StartupProbe and MinimalQt targets" >&2; exit 1; }
+for program in "$probe" "$plain" "$minimal"; do
+    [[ -x $program ]] || { echo "missing $program: build the StartupProbe, PlainQt and MinimalQt targets" >&2; exit 1; }
 done
+[[ -x /usr/bin/time ]] || { echo "missing /usr/bin/time (Debian package time), which measures peak memory" >&2; exit 1; }
 
 xvfb_pid=
 cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true; }
@@ -45,42 +50,53 @@ else
     echo "display: none; Qt's offscreen platform"
 fi
 
-# One run: prints "idle paint end" in microseconds since the start.
+# One run: prints "idle paint end rss", times in microseconds since the start, peak resident
+# memory in kilobytes. GNU time starts every program, so its own cost is the same in each figure.
 run_once() {
-    local start end output idle paint
+    local start end output idle paint rss
     start=${EPOCHREALTIME/./}
-    output=$("$1" 2>/dev/null)
+    output=$(/usr/bin/time -f 'rss=%M' "$1" 2>&1)
     end=${EPOCHREALTIME/./}
     idle=$(sed -n 's/.*idle=\([0-9]*\).*/\1/p' <<<"$output")
     paint=$(sed -n 's/.*paint=\([0-9]*\).*/\1/p' <<<"$output")
-    if [[ -z $idle || -z $paint || $idle == 0 || $paint == 0 ]]; then
+    rss=$(sed -n 's/^rss=\([0-9]*\)$/\1/p' <<<"$output")
+    if [[ -z $idle || -z $paint || -z $rss || $idle == 0 || $paint == 0 ]]; then
         echo "$1 did not report its timings: $output" >&2
         exit 1
     fi
-    echo "$((idle - start)) $((paint - start)) $((end - start))"
+    echo "$((idle - start)) $((paint - start)) $((end - start)) $rss"
 }
 
-median_ms() { # column number, file
-    sort -n -k"$1" "$2" | awk -v column="$1" '{ values[NR] = $column }
-        END { m = (NR % 2) ? values[(NR + 1) / 2] : (values[NR / 2] + values[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }'
+median() { # column number, file, divisor
+    sort -n -k"$1" "$2" | awk -v column="$1" -v divisor="$3" '{ values[NR] = $column }
+        END { m = (NR % 2) ? values[(NR + 1) / 2] : (values[NR / 2] + values[NR / 2 + 1]) / 2; printf "%.1f", m / divisor }'
 }
 
+load_before=$(cut -d" " -f1-3 /proc/loadavg)
 results=$(mktemp -d)
 trap 'cleanup; rm -rf "$results"' EXIT
-run_once "$probe" >/dev/null # warm the file cache for both
-run_once "$minimal" >/dev/null
+for program in "$probe" "$plain" "$minimal"; do # warm the file cache for all three
+    run_once "$program" >/dev/null
+done
 for _ in $(seq "$runs"); do
     run_once "$probe" >>"$results/probe"
+    run_once "$plain" >>"$results/plain"
     run_once "$minimal" >>"$results/minimal"
 done
+echo "load average before and after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
 
-printf '%-28s %12s %12s %12s\n' "median of $runs runs (ms)" "first idle" "first paint" "process end"
-for name in probe minimal; do
-    label=$([[ $name == probe ]] && echo "TQ-5210 board guide" || echo "minimal Qt Widgets")
-    printf '%-28s %12s %12s %12s\n' "$label" "$(median_ms 1 "$results/$name")" \
-        "$(median_ms 2 "$results/$name")" "$(median_ms 3 "$results/$name")"
+printf '%-30s %11s %11s %11s %11s\n' "median of $runs runs" "idle (ms)" "paint (ms)" "end (ms)" "peak (MB)"
+declare -A label=([probe]="TQ-5210 board guide" [plain]="same window in plain Qt" [minimal]="minimal Qt Widgets")
+for name in probe plain minimal; do
+    printf '%-30s %11s %11s %11s %11s\n' "${label[$name]}" "$(median 1 "$results/$name" 1000)" \
+        "$(median 2 "$results/$name" 1000)" "$(median 3 "$results/$name" 1000)" "$(median 4 "$results/$name" 1024)"
 done
-awk -v a="$(median_ms 1 "$results/probe")" -v b="$(median_ms 1 "$results/minimal")" \
-    -v c="$(median_ms 2 "$results/probe")" -v d="$(median_ms 2 "$results/minimal")" \
-    -v e="$(median_ms 3 "$results/probe")" -v f="$(median_ms 3 "$results/minimal")" \
-    'BEGIN { printf "%-28s %11.2fx %11.2fx %11.2fx   (goal: within 1.5x)\n", "ratio", a / b, c / d, e / f }'
+for name in plain minimal; do
+    ratios=()
+    for column in 1 2 3 4; do
+        ratios+=("$(awk -v a="$(median "$column" "$results/probe" 1)" -v b="$(median "$column" "$results/$name" 1)" \
+            'BEGIN { printf "%.2fx", a / b }')")
+    done
+    printf '%-30s %11s %11s %11s %11s\n' "guide / ${label[$name]}" "${ratios[@]}"
+done
+echo "goals against plain Qt: paint within 1.10x, end within 1.20x, peak memory within 1.20x"

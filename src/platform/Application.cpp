@@ -6,8 +6,10 @@
 #include "WidgetBridge.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QTimer>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -19,10 +21,9 @@ class IdleDriver : public QObject {
 public:
     explicit IdleDriver(TApplication* application) : FApplication(application) {
         FTimer.setSingleShot(true);
-        FTimer.setInterval(0);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { fire(); });
         qApp->installEventFilter(this);
-        FTimer.start();
+        FTimer.start(0);
     }
     ~IdleDriver() override { qApp->removeEventFilter(this); }
 
@@ -30,13 +31,44 @@ public:
         if (watched == &FTimer || FFiring)
             return false;
         // Timer ticks of Qt's own widgets (caret blinking and the like) do not count as activity.
-        if (event->type() != QEvent::Timer && !FTimer.isActive())
-            FTimer.start();
+        // Any other event ends a wait for the main window's first paint early.
+        if (event->type() != QEvent::Timer && (!FTimer.isActive() || FTimer.interval() != 0))
+            FTimer.start(0);
         return false;
     }
 
 private:
+    // The queue does not count as empty while the main window, shown, waits for its first paint:
+    // on the desktop the program was written for a window's paint comes before the idle, and
+    // the work done on the first idle must not hold the first sight of the window back. On X11
+    // the paint waits for the server's expose, which arrives after the queue has first run dry.
+    // A window that is never exposed (started minimized, say) holds the idle back a short while
+    // only.
+    bool mainWindowAwaitsFirstPaint() {
+        TForm* form = FApplication->MainForm();
+        if (form == nullptr || form == FPaintedMainForm.Get())
+            return false;
+        QWidget* window = form->Window();
+        if (window == nullptr || !window->isVisible())
+            return false;
+        QWindow* handle = window->windowHandle();
+        if (form != FAwaitedMainForm.Get()) {
+            FAwaitedMainForm.Reset(form);
+            FFirstPaintWait.start();
+        }
+        if ((handle != nullptr && handle->isExposed()) ||
+            FFirstPaintWait.elapsed() >= longestFirstPaintWaitMilliseconds) {
+            FPaintedMainForm.Reset(form);
+            return false;
+        }
+        return true;
+    }
+
     void fire() {
+        if (mainWindowAwaitsFirstPaint()) {
+            FTimer.start(firstPaintPollMilliseconds);
+            return;
+        }
         FFiring = true;
         bool done = true;
         guarded([&] {
@@ -47,11 +79,16 @@ private:
         });
         FFiring = false;
         if (!done)
-            FTimer.start();
+            FTimer.start(0);
     }
+    static constexpr int firstPaintPollMilliseconds = 10;
+    static constexpr int longestFirstPaintWaitMilliseconds = 200;
     TApplication* FApplication; // not owned
     QTimer FTimer;
     bool FFiring = false;
+    TComponentLink<TForm> FPaintedMainForm;
+    TComponentLink<TForm> FAwaitedMainForm;
+    QElapsedTimer FFirstPaintWait; // since the awaited main window was first found unpainted
 };
 
 } // namespace platform

@@ -140,8 +140,16 @@ void TWinControl::ApplyBounds() {
     if (platform::isPainting()) {
         // A control may move itself while it paints (the board image centres itself); Qt cannot
         // move a widget in the middle of painting, so the widget follows right after the paint.
+        // The control may be freed before then while its widget waits for deletion: the widget
+        // no longer names a control by that time.
+        QWidget* widget = FWidget;
         QMetaObject::invokeMethod(
-            FWidget, [this] { ApplyBounds(); }, Qt::QueuedConnection);
+            widget,
+            [widget] {
+                if (TWinControl* control = platform::controlOfWidget(widget))
+                    control->ApplyBounds();
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (Parent() != nullptr)

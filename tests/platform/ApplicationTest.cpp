@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t WM_RECORD = WM_USER + 1;
@@ -116,6 +118,42 @@ TEST(ApplicationIdle, AHandlerThatRemovesItselfRunsExactlyOnceHoweverOftenTheApp
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, "the handler's own captured state survives its removal");
     EXPECT_FALSE(Application->OnIdle);
+}
+
+// A windowed control that notes each time it paints.
+class PaintRecorder : public TCustomControl {
+public:
+    PaintRecorder(TComponent* owner, std::vector<std::string>& log) : TCustomControl(owner), FLog(log) {}
+
+protected:
+    void Paint() override { FLog.push_back("paint"); }
+
+private:
+    std::vector<std::string>& FLog;
+};
+
+TEST(ApplicationIdle, TheFirstIdleAfterTheMainWindowIsShownComesAfterItsFirstPaint) {
+    settle();
+    TForm* previousMainForm = Application->MainForm();
+    std::vector<std::string> log;
+    {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* recorder = new PaintRecorder(&form, log);
+        recorder->SetParent(&form);
+        recorder->SetBounds(10, 10, 50, 50);
+        Application->SetMainForm(&form);
+        Application->OnIdle = [&log](TObject*, bool&) {
+            Application->OnIdle = nullptr;
+            log.push_back("idle");
+        };
+        form.Show();
+        ASSERT_TRUE(WaitFor([&] { return std::count(log.begin(), log.end(), "idle") == 1; }));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "paint");
+    }
+    Application->SetMainForm(previousMainForm);
+    settle();
 }
 
 // Each way program code is reached from the event loop, with a handler that fails once.
