@@ -15,7 +15,8 @@
 #include <memory>
 
 // Defined in src/Settings.cpp, whose main() calls it with no hook.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun);
+int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
+                       const std::function<void()>& beforeEnd);
 
 namespace {
 
@@ -31,14 +32,16 @@ bool MainWindowFillsTheScreen() {
 } // namespace
 
 int main(int argc, char** argv) {
-    int status = RunSettingsProgram(argc, argv, [](TMainForm& form) {
-        watcher = std::make_unique<IdleAfterPaint>(
-            [] {
-                return MainWindowFillsTheScreen() && watcher->PaintedAsItIs("Setup") &&
-                       watcher->PaintedAsItIs("Instructions for Settings utility");
-            },
-            [&form] { form.Close(); });
-    });
-    watcher.reset();
-    return status;
+    // The program may end without returning here; the watcher goes before the window system does.
+    return RunSettingsProgram(
+        argc, argv,
+        [](TMainForm& form) {
+            watcher = std::make_unique<IdleAfterPaint>(
+                [] {
+                    return MainWindowFillsTheScreen() && watcher->PaintedAsItIs("Setup") &&
+                           watcher->PaintedAsItIs("Instructions for Settings utility");
+                },
+                [&form] { form.Close(); });
+        },
+        [] { watcher.reset(); });
 }
