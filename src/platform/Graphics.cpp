@@ -47,11 +47,11 @@ int devicePixelsFor(int logical, double ratio) {
     return static_cast<int>(std::ceil(logical * ratio - 1e-9));
 }
 
-// The logical pixels a surface of `device` pixels spans, the last one perhaps only partly.
+// The logical size of a surface of `device` pixels: the largest whose far edge lies within them.
 int logicalPixelsOf(int device, double ratio) {
     if (ratio == 1.0)
         return device;
-    return static_cast<int>(std::ceil(device / ratio - 1e-9));
+    return static_cast<int>(std::ceil((device + 0.5) / ratio)) - 1;
 }
 
 // Opens a painter on the canvas's target with its origin and clip, antialiasing off. Qt scales
