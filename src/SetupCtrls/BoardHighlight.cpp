@@ -243,9 +243,13 @@ void TBoardHighlight::Unhover() {
 
 void TBoardHighlight::BuildBitmaps(const TCanvas& beneath) {
     const TRect whole = Rect(0, 0, Width(), Height());
+    // The looks have as many pixels as the surface gives the circle: on a high-density screen the
+    // ring is blended over every pixel of the photo beneath it.
+    const TRect pixels = beneath.DeviceRect(whole);
+    const TRect look = Rect(0, 0, pixels.Width(), pixels.Height());
     auto buildLook = [&](TBitmap& bitmap, float opacity, bool whiteCore) {
-        bitmap.SetSize(whole.Width(), whole.Height());
-        bitmap.Canvas().CopyRect(whole, beneath, whole);
+        bitmap.SetSize(look.Width(), look.Height());
+        bitmap.Canvas().CopyRect(look, beneath, whole);
         BlendRing(bitmap, FRingColor, opacity, whiteCore);
     };
     buildLook(FIdleBitmap, FIdleOpacity, false);
@@ -278,8 +282,10 @@ void TBoardHighlight::Paint() {
         BuildBitmaps(canvas);
     else if (!FInitialized)
         SetUpAtFirstPaint(canvas);
+    // A plain copy of the circle's area from the look's origin, in the surface's device pixels.
     const TRect whole = Rect(0, 0, Width(), Height());
-    canvas.CopyRect(whole, ChosenLook().Canvas(), whole);
+    const TRect pixels = canvas.DeviceRect(whole);
+    canvas.CopyRect(whole, ChosenLook().Canvas(), Rect(0, 0, pixels.Width(), pixels.Height()));
 }
 
 void TBoardHighlight::SetStoredProperty(const std::string& name, const StoredValue& value,

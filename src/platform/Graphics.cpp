@@ -33,7 +33,29 @@ TColor ColorToRGB(TColor color) {
 
 namespace {
 
-// Opens a painter on the canvas's target with its origin and clip, antialiasing off.
+// Where logical edge x of a surface with the given pixel ratio lies in its device pixels.
+int deviceEdge(int x, double ratio) {
+    if (ratio == 1.0)
+        return x;
+    return static_cast<int>(std::floor(x * ratio + 0.5));
+}
+
+// How many device pixels a surface of `logical` pixels needs so that none of it is left uncovered.
+int devicePixelsFor(int logical, double ratio) {
+    if (ratio == 1.0)
+        return logical;
+    return static_cast<int>(std::ceil(logical * ratio - 1e-9));
+}
+
+// The logical size of a surface of `device` pixels: the largest whose far edge lies within them.
+int logicalPixelsOf(int device, double ratio) {
+    if (ratio == 1.0)
+        return device;
+    return static_cast<int>(std::ceil((device + 0.5) / ratio)) - 1;
+}
+
+// Opens a painter on the canvas's target with its origin and clip, antialiasing off. Qt scales
+// what it draws by the target's pixel ratio, so this is for drawing in logical coordinates.
 class CanvasPainter : public QPainter {
 public:
     explicit CanvasPainter(const TCanvas& canvas) : QPainter(canvas.Target()) {
@@ -41,6 +63,35 @@ public:
         TRect clip = canvas.TargetClip();
         setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
         translate(canvas.Origin().X, canvas.Origin().Y);
+    }
+};
+
+// The target's pixels seen as an image of pixel ratio 1, so a painter on it works in device
+// pixels; a target already at ratio 1 is used as it is.
+class DevicePixels {
+public:
+    explicit DevicePixels(QImage* target) : FTarget(target) {
+        if (target->devicePixelRatio() != 1.0)
+            FView = QImage(target->bits(), target->width(), target->height(), target->bytesPerLine(),
+                           target->format());
+    }
+    QImage* Image() { return FView.isNull() ? FTarget : &FView; }
+
+private:
+    QImage* FTarget; // not owned
+    QImage FView;    // shares the target's pixels
+};
+
+// Opens a painter on the canvas's target in device pixels, with (0, 0) at the canvas's origin,
+// the canvas's clip, antialiasing off. At pixel ratio 1 this is CanvasPainter.
+class DevicePainter : private DevicePixels, public QPainter {
+public:
+    explicit DevicePainter(const TCanvas& canvas) : DevicePixels(canvas.Target()), QPainter(Image()) {
+        setRenderHint(QPainter::Antialiasing, false);
+        TRect clip = canvas.DeviceClip();
+        setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+        TRect origin = canvas.DeviceRect({0, 0, 0, 0});
+        translate(origin.Left, origin.Top);
     }
 };
 
@@ -118,10 +169,11 @@ std::vector<Span> roundRectRows(int width, int height, int cornerWidth, int corn
     return rows;
 }
 
-// Draws a figure given row by row with its box's top-left corner at (left, top): the pen covers
-// the figure's outermost pixels (Pen.Width deep), the brush the rest; nothing outside the box.
-// Painting pixel by pixel keeps figures exactly symmetric, which Qt's aliased rasteriser does not.
-void paintFigure(const TCanvas& canvas, int left, int top, const std::vector<Span>& rows) {
+// Draws a figure given row by row for its box, the box in the target's device pixels: the pen
+// covers the figure's outermost pixels (Pen.Width deep, in logical pixels), the brush the rest;
+// nothing outside the box. Painting pixel by pixel keeps figures exactly symmetric, which Qt's
+// aliased rasteriser does not.
+void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<Span>& rows) {
     const TPen& pen = canvas.Pen;
     bool outlined = pen.Style != psClear;
     bool filled = canvas.Brush.Style != bsClear;
@@ -132,7 +184,7 @@ void paintFigure(const TCanvas& canvas, int left, int top, const std::vector<Spa
         return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     };
     QRgb penColor = rgbOf(pen.Color), brushColor = rgbOf(canvas.Brush.Color);
-    int penWidth = std::max(1, pen.Width);
+    int penWidth = std::max(1, deviceEdge(pen.Width, canvas.PixelRatio()));
     int height = static_cast<int>(rows.size());
     auto inside = [&](int column, int row) {
         return row >= 0 && row < height && column >= rows[row].First && column <= rows[row].Last;
@@ -147,17 +199,16 @@ void paintFigure(const TCanvas& canvas, int left, int top, const std::vector<Spa
         return false;
     };
     QImage* target = canvas.Target();
-    TRect clip = canvas.TargetClip();
-    TPoint origin = canvas.Origin();
+    TRect clip = canvas.DeviceClip();
     bool direct = target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32;
     for (int row = 0; row < height; ++row) {
-        int y = origin.Y + top + row;
+        int y = box.Top + row;
         if (y < clip.Top || y >= clip.Bottom)
             continue;
-        int firstX = std::max(origin.X + left + rows[row].First, clip.Left);
-        int lastX = std::min(origin.X + left + rows[row].Last, clip.Right - 1);
+        int firstX = std::max(box.Left + rows[row].First, clip.Left);
+        int lastX = std::min(box.Left + rows[row].Last, clip.Right - 1);
         for (int x = firstX; x <= lastX; ++x) {
-            int column = x - origin.X - left;
+            int column = x - box.Left;
             QRgb color;
             if (outlined && onOutline(column, row))
                 color = penColor;
@@ -213,14 +264,14 @@ int TBitmap::Height() const {
 void TBitmap::SetSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width == Width() && height == Height())
+    if (width == Width() && height == Height() && PixelRatio() == 1.0)
         return;
     if (width == 0 || height == 0) {
         *FImage = QImage();
     } else {
         QImage resized(width, height, QImage::Format_RGB32);
         resized.fill(Qt::white);
-        if (!FImage->isNull()) {
+        if (!FImage->isNull() && PixelRatio() == 1.0) {
             QPainter painter(&resized);
             painter.drawImage(0, 0, *FImage);
         }
@@ -228,6 +279,30 @@ void TBitmap::SetSize(int width, int height) {
     }
     FCanvas.reset();
     Changed();
+}
+
+void TBitmap::SetLogicalSize(int width, int height, double pixelRatio) {
+    if (pixelRatio == 1.0) {
+        SetSize(width, height);
+        return;
+    }
+    int pixelWidth = devicePixelsFor(std::max(0, width), pixelRatio);
+    int pixelHeight = devicePixelsFor(std::max(0, height), pixelRatio);
+    if (pixelWidth == Width() && pixelHeight == Height() && pixelRatio == PixelRatio())
+        return;
+    if (pixelWidth == 0 || pixelHeight == 0) {
+        *FImage = QImage();
+    } else {
+        *FImage = QImage(pixelWidth, pixelHeight, QImage::Format_RGB32);
+        FImage->fill(Qt::white);
+        FImage->setDevicePixelRatio(pixelRatio);
+    }
+    FCanvas.reset();
+    Changed();
+}
+
+double TBitmap::PixelRatio() const {
+    return FImage->devicePixelRatio();
 }
 
 uint8_t* TBitmap::ScanLine(int row) {
@@ -251,8 +326,12 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
     if (FImage->isNull() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    CanvasPainter painter(canvas);
-    QRect target(rect.Left, rect.Top, rect.Width(), rect.Height());
+    // On a high-density surface the picture goes to the device pixels rect covers: a picture with
+    // that many pixels is copied pixel for pixel instead of being shrunk and enlarged again.
+    DevicePainter painter(canvas);
+    TRect origin = canvas.DeviceRect({0, 0, 0, 0});
+    TRect pixels = canvas.DeviceRect(rect);
+    QRect target(pixels.Left - origin.Left, pixels.Top - origin.Top, pixels.Width(), pixels.Height());
     if (target.size() == FImage->size()) {
         painter.drawImage(target.topLeft(), *FImage);
     } else {
@@ -276,12 +355,35 @@ TCanvas::TCanvas(QImage* target, TPoint origin, TRect clip) : FTarget(target), F
 
 TCanvas::TCanvas(QImage* target) : FTarget(target), FWholeTarget(true) {}
 
+double TCanvas::PixelRatio() const {
+    return FTarget->devicePixelRatio();
+}
+
+TRect TCanvas::DeviceRect(const TRect& rect) const {
+    double ratio = PixelRatio();
+    return {deviceEdge(FOrigin.X + rect.Left, ratio), deviceEdge(FOrigin.Y + rect.Top, ratio),
+            deviceEdge(FOrigin.X + rect.Right, ratio), deviceEdge(FOrigin.Y + rect.Bottom, ratio)};
+}
+
+TRect TCanvas::DeviceClip() const {
+    double ratio = PixelRatio();
+    TRect clip = TargetClip();
+    clip = {deviceEdge(clip.Left, ratio), deviceEdge(clip.Top, ratio), deviceEdge(clip.Right, ratio),
+            deviceEdge(clip.Bottom, ratio)};
+    clip.Right = std::max(std::min(clip.Right, FTarget->width()), clip.Left);
+    clip.Bottom = std::max(std::min(clip.Bottom, FTarget->height()), clip.Top);
+    return clip;
+}
+
 TRect TCanvas::TargetClip() const {
-    TRect clip = FWholeTarget ? TRect{0, 0, FTarget->width(), FTarget->height()} : FClip;
+    double ratio = PixelRatio();
+    int width = logicalPixelsOf(FTarget->width(), ratio);
+    int height = logicalPixelsOf(FTarget->height(), ratio);
+    TRect clip = FWholeTarget ? TRect{0, 0, width, height} : FClip;
     clip.Left = std::max(clip.Left, 0);
     clip.Top = std::max(clip.Top, 0);
-    clip.Right = std::min(clip.Right, FTarget->width());
-    clip.Bottom = std::min(clip.Bottom, FTarget->height());
+    clip.Right = std::min(clip.Right, width);
+    clip.Bottom = std::min(clip.Bottom, height);
     // An empty clip stays empty: Qt would turn an inverted rectangle the right way round.
     clip.Right = std::max(clip.Right, clip.Left);
     clip.Bottom = std::max(clip.Bottom, clip.Top);
@@ -297,7 +399,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top)
         return;
     if (!drawnByQt(Pen)) {
-        paintFigure(*this, left, top, std::vector<Span>(bottom - top, Span{0, right - left - 1}));
+        TRect box = DeviceRect({left, top, right, bottom});
+        paintFigure(*this, box, std::vector<Span>(box.Height(), Span{0, box.Width() - 1}));
         return;
     }
     CanvasPainter painter(*this);
@@ -310,7 +413,11 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidt
     if (right <= left || bottom <= top)
         return;
     if (!drawnByQt(Pen)) {
-        paintFigure(*this, left, top, roundRectRows(right - left, bottom - top, cornerWidth, cornerHeight));
+        TRect box = DeviceRect({left, top, right, bottom});
+        double ratio = PixelRatio();
+        paintFigure(*this, box,
+                    roundRectRows(box.Width(), box.Height(), deviceEdge(cornerWidth, ratio),
+                                  deviceEdge(cornerHeight, ratio)));
         return;
     }
     CanvasPainter painter(*this);
@@ -324,7 +431,8 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top)
         return;
     if (!drawnByQt(Pen)) {
-        paintFigure(*this, left, top, ellipseRows(right - left, bottom - top));
+        TRect box = DeviceRect({left, top, right, bottom});
+        paintFigure(*this, box, ellipseRows(box.Width(), box.Height()));
         return;
     }
     CanvasPainter painter(*this);
@@ -395,11 +503,16 @@ TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
     return {box.width(), std::max(box.height(), metrics.height())};
 }
 
+// On a high-density surface a logical pixel is the block of device pixels it covers; reading
+// gives the block's top-left pixel, writing fills the block.
 TColor TCanvas::Pixel(int x, int y) const {
     TPoint p{x + FOrigin.X, y + FOrigin.Y};
     if (!PtInRect(TargetClip(), p))
         return clNone;
-    QRgb value = FTarget->pixel(p.X, p.Y);
+    TRect pixels = DeviceRect({x, y, x + 1, y + 1});
+    if (!PtInRect(DeviceClip(), {pixels.Left, pixels.Top}))
+        return clNone;
+    QRgb value = FTarget->pixel(pixels.Left, pixels.Top);
     return RGB(qRed(value), qGreen(value), qBlue(value));
 }
 
@@ -408,7 +521,13 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     if (!PtInRect(TargetClip(), p))
         return;
     TColor rgb = ColorToRGB(color);
-    FTarget->setPixel(p.X, p.Y, qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    QRgb value = qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    TRect pixels = DeviceRect({x, y, x + 1, y + 1});
+    TRect clip = DeviceClip();
+    for (int row = std::max(pixels.Top, clip.Top); row < std::min(pixels.Bottom, clip.Bottom); ++row)
+        for (int column = std::max(pixels.Left, clip.Left); column < std::min(pixels.Right, clip.Right);
+             ++column)
+            FTarget->setPixel(column, row, value);
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
@@ -419,13 +538,18 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
     graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
 }
 
+// Each rectangle is taken in its own canvas's coordinates and copied between the device pixels
+// it covers, so a bitmap built at a surface's device resolution goes back pixel for pixel.
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
     if (dest.Width() <= 0 || dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
-    QRect from(sourceRect.Left + source.FOrigin.X, sourceRect.Top + source.FOrigin.Y, sourceRect.Width(),
-               sourceRect.Height());
-    QRect to(dest.Left + FOrigin.X, dest.Top + FOrigin.Y, dest.Width(), dest.Height());
-    TRect clip = TargetClip();
+    TRect sourcePixels = source.DeviceRect(sourceRect);
+    TRect destPixels = DeviceRect(dest);
+    QRect from(sourcePixels.Left, sourcePixels.Top, sourcePixels.Width(), sourcePixels.Height());
+    QRect to(destPixels.Left, destPixels.Top, destPixels.Width(), destPixels.Height());
+    if (from.isEmpty() || to.isEmpty())
+        return;
+    TRect clip = DeviceClip();
     QRect clipRect(clip.Left, clip.Top, clip.Width(), clip.Height());
     if (from.size() == to.size() && source.FTarget != FTarget &&
         FTarget->format() == source.FTarget->format() && FTarget->depth() == 32) {
@@ -446,7 +570,9 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
         return;
     }
     QImage copy = source.FTarget->copy(from);
-    QPainter painter(FTarget);
+    copy.setDevicePixelRatio(1.0);
+    DevicePixels pixels(FTarget);
+    QPainter painter(pixels.Image());
     painter.setClipRect(clipRect);
     painter.drawImage(to, copy);
 }

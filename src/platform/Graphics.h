@@ -1,6 +1,13 @@
 // Drawing: pens, brushes, fonts, canvases, 32-bit bitmaps and pictures with a format registry.
 // A canvas draws into a 32-bit bitmap through an origin and a clip rectangle, so a graphic
 // control can paint into its parent's back buffer. Antialiasing is always off.
+//
+// On a high-density screen a window's back buffer has more pixels than the window has logical
+// pixels (its pixel ratio, such as 1.5). A canvas on it takes logical coordinates; pixel work
+// (block copies, pixel access, pictures) lands on the buffer's own device pixels, so a picture
+// with that many pixels shows every one of them. A logical edge x lies on device pixel edge
+// floor(x * ratio + 0.5), the rule Qt's rasteriser uses for the same rectangle, so the canvas's
+// own pixel work and Qt's fills and clips of one rectangle cover the same device pixels.
 #pragma once
 
 #include "Object.h"
@@ -75,6 +82,11 @@ public:
     int Width() const override;
     int Height() const override;
     void SetSize(int width, int height);
+    // Sizes the bitmap for a surface of width x height logical pixels at the given pixel ratio:
+    // its pixel grid, which Width, Height and ScanLine address, is ceil(width * ratio) by
+    // ceil(height * ratio); its canvas takes logical coordinates. Content is not kept.
+    void SetLogicalSize(int width, int height, double pixelRatio);
+    double PixelRatio() const;
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
     uint8_t* ScanLine(int row);
@@ -93,7 +105,8 @@ private:
 
 class TCanvas {
 public:
-    // Draws into target (not owned), with (0, 0) at origin and nothing outside clip (target pixels).
+    // Draws into target (not owned), with (0, 0) at origin and nothing outside clip, both in the
+    // target's logical pixels (its pixels when its pixel ratio is 1).
     TCanvas(QImage* target, TPoint origin, TRect clip);
     explicit TCanvas(QImage* target);
 
@@ -126,7 +139,12 @@ public:
     QImage* Target() const { return FTarget; }
     TPoint Origin() const { return FOrigin; }
     TRect ClipRect() const;   // in canvas coordinates
-    TRect TargetClip() const; // in target pixels, within the target
+    TRect TargetClip() const; // in the target's logical pixels, within the target
+    // Device pixels of the target per logical pixel: 1, or more on a high-density screen.
+    double PixelRatio() const;
+    // The target's device pixels that rect (canvas coordinates) covers, in target pixel coordinates.
+    TRect DeviceRect(const TRect& rect) const;
+    TRect DeviceClip() const; // TargetClip in device pixels, within the target
 
 private:
     QImage* FTarget; // not owned

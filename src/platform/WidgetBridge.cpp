@@ -192,8 +192,17 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
     });
     --paintDepth;
     if (TBitmap* buffer = control->BackBuffer(); buffer != nullptr && !buffer->Image().isNull()) {
+        // The buffer's pixels that the dirty area touches, at least partly; at pixel ratio 1 the
+        // dirty area itself. Qt places them back at their logical position.
+        const QImage& image = buffer->Image();
+        qreal ratio = image.devicePixelRatio();
+        QRect pixels = ratio == 1.0 ? dirty
+                                    : QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
+                                             dirty.height() * ratio)
+                                          .toAlignedRect()
+                                          .intersected(image.rect());
         QPainter painter(this);
-        painter.drawImage(dirty.topLeft(), buffer->Image(), dirty);
+        painter.drawImage(QPointF(pixels.x() / ratio, pixels.y() / ratio), image, pixels);
     }
 }
 

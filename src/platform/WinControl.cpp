@@ -290,7 +290,9 @@ void TWinControl::PaintToBuffer(const TRect& dirty) {
     int width = FWidget->width(), height = FWidget->height();
     if (!FBackBuffer)
         FBackBuffer = std::make_unique<TBitmap>();
-    FBackBuffer->SetSize(width, height);
+    // On a high-density screen the buffer has the screen's own pixels, so a picture painted into
+    // it keeps its full resolution instead of being enlarged from a logical-size copy.
+    FBackBuffer->SetLogicalSize(width, height, FWidget->devicePixelRatio());
     if (width <= 0 || height <= 0)
         return;
     TCanvas canvas(&FBackBuffer->Image(), {0, 0}, dirty);

@@ -642,6 +642,59 @@ TEST(BoardHighlight, OnABoardImageTakesItsMenuAndBlendsOverThePhoto) {
     form.Hide();
 }
 
+// On a high-density screen the looks have the surface's device pixels. The product's 33 x 73
+// circle at (240, 152) on a 400 x 330 board at pixel ratio 1.5 covers device pixels 360 to 409 and
+// 228 to 337 (409.5 and 337.5 round up): 50 x 110, and the ring is blended over every one of them.
+TEST(BoardHighlight, AtPixelRatioOneAndAHalfBlendsOverEveryDevicePixelOfThePhoto) {
+    TBitmap board;
+    board.SetLogicalSize(400, 330, 1.5);
+    ASSERT_EQ(board.Width(), 600);
+    // Neighbouring device pixels alternate black and white: a look built at the logical size and
+    // enlarged could not keep that.
+    auto photoAt = [](int x, int y) {
+        return (x + y) % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    };
+    for (int y = 0; y < board.Height(); ++y) {
+        uint8_t* pixel = board.ScanLine(y);
+        for (int x = 0; x < board.Width(); ++x, pixel += 4) {
+            pixel[0] = pixel[1] = pixel[2] = GetRValue(photoAt(x, y));
+            pixel[3] = 255;
+        }
+    }
+    TBoardHighlight circle(nullptr);
+    circle.SetBounds(240, 152, 33, 73);
+    TCanvas beneath(&board.Image(), {240, 152}, Rect(240, 152, 273, 225));
+    circle.PaintOn(beneath);
+    ASSERT_TRUE(circle.Initialized());
+
+    for (const TBitmap* look : {&circle.IdleBitmap(), &circle.LitBitmap(), &circle.BrightBitmap()}) {
+        EXPECT_EQ(look->Width(), 50);
+        EXPECT_EQ(look->Height(), 110);
+    }
+    const TBitmap& idle = circle.IdleBitmap();
+    // Device pixels (25, 55) and (26, 55) lie in the inner disc, tinted yellow at 8 %: black gives
+    // 255 x 0.08 = 20.4, white keeps 255 in red and green and 255 x 0.92 = 234.6 in blue.
+    EXPECT_EQ(describe(pixelOf(idle, 25, 55)), describe(RGB(20, 20, 0)));
+    EXPECT_EQ(describe(pixelOf(idle, 26, 55)), describe(RGB(255, 255, 235)));
+    // The corners of the bounds lie outside the ellipse: the photo as it is.
+    for (TPoint corner : {TPoint{0, 0}, TPoint{49, 0}, TPoint{0, 109}, TPoint{49, 109}, TPoint{1, 0}})
+        EXPECT_EQ(pixelOf(idle, corner.X, corner.Y), photoAt(360 + corner.X, 228 + corner.Y));
+
+    // The paint is a plain copy of the look onto the circle's device pixels; nothing else changes.
+    int wrongInside = 0, changedOutside = 0;
+    for (int y = 0; y < board.Height(); ++y)
+        for (int x = 0; x < board.Width(); ++x) {
+            bool inside = x >= 360 && x < 410 && y >= 228 && y < 338;
+            TColor painted = pixelOf(board, x, y);
+            if (inside)
+                wrongInside += painted != pixelOf(idle, x - 360, y - 228);
+            else
+                changedOutside += painted != photoAt(x, y);
+        }
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(changedOutside, 0);
+}
+
 TEST(BoardHighlight, CirclesNarrowerOrLowerThanTwoPixelsLeaveThePhotoUnchanged) {
     struct Size {
         int width, height;

@@ -60,7 +60,7 @@ std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int men
 
 void GuideTest::SetUp() {
     desktop = std::make_unique<VirtualDesktop>();
-    program = std::make_unique<ProgramOnDesktop>(*desktop, PROGRAM_PATH);
+    program = std::make_unique<ProgramOnDesktop>(*desktop, PROGRAM_PATH, ProgramEnvironment());
 }
 
 void GuideTest::TearDown() {

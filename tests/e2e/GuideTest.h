@@ -40,6 +40,8 @@ protected:
     void TearDown() override;
 
     pid_t ProgramId() { return program->Process().Id(); }
+    // "NAME=value" entries the program is started with, on top of the desktop's own.
+    virtual std::vector<std::string> ProgramEnvironment() const { return {}; }
 
     // The program's window captioned "Setup", once it is visible; none if the program ends first.
     std::optional<WindowId> WaitForMainWindow();
