@@ -18,6 +18,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$artifacts"
 
 status=0
+passed=0
+failed=0
 for pair in ReaderFuzz:reader JPEGFuzz:jpeg RTFFuzz:rtf; do
     target=${pair%%:*}
     input=${pair#*:}
@@ -25,6 +27,7 @@ for pair in ReaderFuzz:reader JPEGFuzz:jpeg RTFFuzz:rtf; do
     if [[ ! -x $program ]]; then
         echo "missing $program: build the fuzz preset (./test.sh fuzz)" >&2
         status=1
+        failed=$((failed + 1))
         continue
     fi
     # The corpus in the repository stays as it is; new inputs go to the scratch copy.
@@ -36,10 +39,13 @@ for pair in ReaderFuzz:reader JPEGFuzz:jpeg RTFFuzz:rtf; do
         -artifact_prefix="$artifacts/$target-" -print_final_stats=1 "$scratch/$input" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: no findings in $((SECONDS - started)) s, ${runs:-?} inputs run over fuzz/corpus/$input"
+        passed=$((passed + 1))
     else
         echo "$target FAILED over fuzz/corpus/$input; its output (from $log):" >&2
         tail -n 60 "$log" >&2
         status=1
+        failed=$((failed + 1))
     fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
