@@ -27,33 +27,12 @@ for tool in Xvfb openbox xprop /usr/bin/time; do
 done
 
 logs=$(mktemp -d /tmp/tq5210-bench.XXXXXX)
-xvfb_pid=
-wm_pid=
-cleanup() {
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-for number in $(seq 90 140); do
-    [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
-done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    [[ -e /tmp/.X11-unix/X$number ]] && break
-    sleep 0.05
-done
-export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-done
+source bench/private_display.sh
+start_private_display 1024x768 with-window-manager >"$logs/display.txt"
+export QT_QPA_PLATFORM=xcb
 
 echo "machine: $(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1);" \
-    "display: private Xvfb $DISPLAY, 1024 x 768, with openbox"
+    "$(cat "$logs/display.txt")"
 
 # figure name, guide's value, baseline's name, baseline's value, goal (or -), unit
 line() {

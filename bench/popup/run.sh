@@ -15,36 +15,9 @@ runs=${2:-21}
 probe=$build/bench/popup/PopupProbe
 [[ -x $probe ]] || { echo "missing $probe: build the PopupProbe target" >&2; exit 1; }
 
-xvfb_pid=
-wm_pid=
-cleanup() {
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
+source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
 if command -v Xvfb >/dev/null; then
-    for number in $(seq 90 140); do
-        [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
-    done
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -e /tmp/.X11-unix/X$number ]] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$number"
-    if command -v openbox >/dev/null; then
-        openbox --sm-disable >/dev/null 2>&1 &
-        wm_pid=$!
-        for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-            sleep 0.05
-        done
-        echo "display: private Xvfb $DISPLAY, 1024 x 768, with openbox"
-    else
-        echo "display: private Xvfb $DISPLAY, 1024 x 768 (no window manager)"
-    fi
+    start_private_display 1024x768 with-window-manager
 elif [[ -n ${DISPLAY:-} ]]; then
     echo "display: $DISPLAY"
 else

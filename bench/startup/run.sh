@@ -25,26 +25,13 @@ for program in "$probe" "$plain" "$minimal"; do
 done
 [[ -x /usr/bin/time ]] || { echo "missing /usr/bin/time (Debian package time), which measures peak memory" >&2; exit 1; }
 
-xvfb_pid=
-cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
+source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
 if [[ -n ${QT_QPA_PLATFORM:-} ]]; then
     echo "display: Qt platform $QT_QPA_PLATFORM, as set in QT_QPA_PLATFORM"
 elif [[ -n ${DISPLAY:-} ]]; then
     echo "display: $DISPLAY"
 elif command -v Xvfb >/dev/null; then
-    for number in $(seq 90 140); do
-        [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
-    done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -e /tmp/.X11-unix/X$number ]] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$number"
-    echo "display: private Xvfb $DISPLAY (no window manager)"
+    start_private_display 1280x1024 no-window-manager
 else
     export QT_QPA_PLATFORM=offscreen
     echo "display: none; Qt's offscreen platform"
@@ -74,7 +61,7 @@ median() { # column number, file, divisor
 
 load_before=$(cut -d" " -f1-3 /proc/loadavg)
 results=$(mktemp -d)
-trap 'cleanup; rm -rf "$results"' EXIT
+trap 'stop_private_display; rm -rf "$results"' EXIT
 for program in "$probe" "$plain" "$minimal"; do # warm the file cache for all three
     run_once "$program" >/dev/null
 done
