@@ -54,3 +54,17 @@ protected:
     std::unique_ptr<VirtualDesktop> desktop;
     std::unique_ptr<ProgramOnDesktop> program;
 };
+
+// The guide started, its maximized main window found, the menu bar reading File, Settings, Help
+// and the help window closed: ready for the pointer to go to the filter circle.
+class BoardOnScreenTest : public GuideTest {
+protected:
+    void SetUp() override;
+
+    WindowId mainWindow = 0;
+    QRect mainClient;
+    int menuBarHeight = 0;
+    std::vector<QRect> menuTitles;
+    QRect circle; // on the screen
+    QPoint blank; // the main window's empty background, away from the board and the popup
+};

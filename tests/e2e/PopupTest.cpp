@@ -81,35 +81,8 @@ RingLook SampleRing(const QImage& screen, const QRect& circle) {
     return look;
 }
 
-class PopupTest : public GuideTest {
+class PopupTest : public BoardOnScreenTest {
 protected:
-    void SetUp() override {
-        GuideTest::SetUp();
-        auto window = WaitForMainWindow();
-        ASSERT_TRUE(window) << "no window captioned Setup appeared";
-        mainWindow = *window;
-        auto geometry = WaitForMaximizedGeometry(mainWindow);
-        ASSERT_TRUE(geometry) << "the main window was not maximized";
-        mainClient = geometry->Client;
-        // The circle's first paint lists it in the menu bar, between File and Help.
-        bool painted = WaitUntil(
-            [&] {
-                QImage screen = desktop->Screenshot();
-                menuBarHeight = MenuBarHeight(screen, mainClient);
-                menuTitles = MenuTitles(screen, mainClient, menuBarHeight);
-                return menuTitles.size() == 3;
-            },
-            settleTimeout);
-        ASSERT_TRUE(painted) << "the menu bar did not come to read File, Settings, Help";
-        ASSERT_TRUE(CloseHelpWindow()) << "the help window did not close";
-        // The board is centred on the window's outer size, the whole 1024 x 768 screen here; the
-        // circle lies at (240, 152) on it, 33 x 73.
-        ASSERT_EQ(geometry->Outer(), QRect(0, 0, 1024, 768)) << "the work area is not the whole screen";
-        QPoint board = mainClient.topLeft() + QPoint((1024 - 400) / 2, menuBarHeight + (768 - 330) / 2);
-        circle = QRect(board + QPoint(240, 152), QSize(33, 73));
-        blank = QPoint(mainClient.left() + 20, mainClient.bottom() - 20);
-    }
-
     std::optional<WindowId> VisiblePopup() {
         auto windows = desktop->FindWindows(ProgramId(), popupName);
         if (windows.empty())
@@ -204,13 +177,6 @@ protected:
         screen.save(QString::fromStdString(path));
         return path;
     }
-
-    WindowId mainWindow = 0;
-    QRect mainClient;
-    int menuBarHeight = 0;
-    std::vector<QRect> menuTitles;
-    QRect circle; // on the screen
-    QPoint blank; // the main window's empty background, away from the board and the popup
 };
 
 TEST_F(PopupTest, PointingAtTheCircleOpensThePopupAndLeavingClosesIt) {

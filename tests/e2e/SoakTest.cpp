@@ -62,32 +62,8 @@ bool LooksChecked(const QImage& screen, const QRect& client, int filter) {
     return DarkPixels(screen, CheckIndicator(client, filter)) >= 6;
 }
 
-class SoakTest : public GuideTest {
+class SoakTest : public BoardOnScreenTest {
 protected:
-    void SetUp() override {
-        GuideTest::SetUp();
-        auto window = WaitForMainWindow();
-        ASSERT_TRUE(window) << "no window captioned Setup appeared";
-        mainWindow = *window;
-        auto geometry = WaitForMaximizedGeometry(mainWindow);
-        ASSERT_TRUE(geometry) << "the main window was not maximized";
-        mainClient = geometry->Client;
-        bool painted = WaitUntil(
-            [&] {
-                QImage screen = desktop->Screenshot();
-                menuBarHeight = MenuBarHeight(screen, mainClient);
-                menuTitles = MenuTitles(screen, mainClient, menuBarHeight);
-                return menuTitles.size() == 3;
-            },
-            settleTimeout);
-        ASSERT_TRUE(painted) << "the menu bar did not come to read File, Settings, Help";
-        ASSERT_TRUE(CloseHelpWindow()) << "the help window did not close";
-        ASSERT_EQ(geometry->Outer(), QRect(0, 0, 1024, 768)) << "the work area is not the whole screen";
-        QPoint board = mainClient.topLeft() + QPoint((1024 - 400) / 2, menuBarHeight + (768 - 330) / 2);
-        circle = QRect(board + QPoint(240, 152), QSize(33, 73));
-        blank = QPoint(mainClient.left() + 20, mainClient.bottom() - 20);
-    }
-
     std::vector<WindowId> Windows(const std::string& pattern) {
         return desktop->FindWindows(ProgramId(), pattern);
     }
@@ -286,12 +262,6 @@ protected:
         return std::nullopt;
     }
 
-    WindowId mainWindow = 0;
-    QRect mainClient;
-    int menuBarHeight = 0;
-    std::vector<QRect> menuTitles;
-    QRect circle;
-    QPoint blank;
     bool filterChecked[8] = {};
 };
 
