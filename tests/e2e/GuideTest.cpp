@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <iostream>
 #include <sstream>
 
@@ -143,4 +146,23 @@ void BoardOnScreenTest::SetUp() {
     QPoint board = mainClient.topLeft() + QPoint((1024 - 400) / 2, menuBarHeight + (768 - 330) / 2);
     circle = QRect(board + QPoint(240, 152), QSize(33, 73));
     blank = QPoint(mainClient.left() + 20, mainClient.bottom() - 20);
+}
+
+std::optional<QRect> BoardOnScreenTest::OpenSettingsMenu() {
+    std::vector<WindowId> before = desktop->FindWindows(ProgramId());
+    QRect title = menuTitles.at(1);
+    desktop->Click(title.center().x(), title.center().y());
+    std::optional<QRect> menu;
+    WaitUntil(
+        [&] {
+            for (WindowId window : desktop->FindWindows(ProgramId()))
+                if (std::find(before.begin(), before.end(), window) == before.end())
+                    if (auto geometry = desktop->Geometry(window);
+                        geometry && std::abs(geometry->Client.left() - title.left()) <= 30 &&
+                        std::abs(geometry->Client.top() - (mainClient.top() + menuBarHeight)) <= 8)
+                        menu = geometry->Client;
+            return menu.has_value();
+        },
+        settleTimeout);
+    return menu;
 }

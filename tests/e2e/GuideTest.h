@@ -60,6 +60,8 @@ protected:
 class BoardOnScreenTest : public GuideTest {
 protected:
     void SetUp() override;
+    // Opens the Settings menu with the mouse; returns the open menu's area, or none.
+    std::optional<QRect> OpenSettingsMenu();
 
     WindowId mainWindow = 0;
     QRect mainClient;

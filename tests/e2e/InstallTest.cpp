@@ -88,11 +88,7 @@ TEST_F(InstalledProgram, StartsFromItsDesktopEntryAndShowsItsMainWindow) {
     ASSERT_FALSE(entry["Exec"].empty());
     VirtualDesktop desktop;
     ProgramOnDesktop program(desktop, (prefix / "bin" / entry["Exec"]).string());
-    pid_t id = program.Process().Id();
-    bool shown =
-        WaitUntil([&] { return !program.Process().Running() || !desktop.FindWindows(id, "^Setup$").empty(); },
-                  startTimeout);
-    EXPECT_TRUE(shown && program.Process().Running())
+    EXPECT_TRUE(ShowsMainWindow(desktop, program, startTimeout))
         << "no window captioned Setup appeared; the program said:\n"
         << program.Log();
 }

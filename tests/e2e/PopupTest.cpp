@@ -111,26 +111,6 @@ protected:
     void MoveTo(QPoint point) { desktop->MoveMouse(point.x(), point.y()); }
     void ClickAt(QPoint point) { desktop->Click(point.x(), point.y()); }
 
-    // Opens the Settings menu with the mouse; returns the open menu's area, or none.
-    std::optional<QRect> OpenSettingsMenu() {
-        std::vector<WindowId> before = desktop->FindWindows(ProgramId());
-        QRect title = menuTitles.at(1);
-        ClickAt(title.center());
-        std::optional<QRect> menu;
-        WaitUntil(
-            [&] {
-                for (WindowId window : desktop->FindWindows(ProgramId()))
-                    if (std::find(before.begin(), before.end(), window) == before.end())
-                        if (auto geometry = desktop->Geometry(window);
-                            geometry && std::abs(geometry->Client.left() - title.left()) <= 30 &&
-                            std::abs(geometry->Client.top() - (mainClient.top() + menuBarHeight)) <= 8)
-                            menu = geometry->Client;
-                return menu.has_value();
-            },
-            settleTimeout);
-        return menu;
-    }
-
     // The check column at the left of the open menu shows a mark, once the menu has been drawn: a
     // light background with the entry's text on it.
     std::optional<bool> MenuShowsCheckMark(const QRect& menu) {

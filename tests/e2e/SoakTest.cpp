@@ -106,20 +106,7 @@ protected:
     MenuReading OpenAndCloseSettingsMenu(bool readCheckMark) {
         MenuReading reading;
         std::vector<WindowId> before = desktop->FindWindows(ProgramId());
-        QRect title = menuTitles.at(1);
-        ClickAt(title.center());
-        std::optional<QRect> menu;
-        WaitUntil(
-            [&] {
-                for (WindowId window : desktop->FindWindows(ProgramId()))
-                    if (std::find(before.begin(), before.end(), window) == before.end())
-                        if (auto geometry = desktop->Geometry(window);
-                            geometry && std::abs(geometry->Client.left() - title.left()) <= 30 &&
-                            std::abs(geometry->Client.top() - (mainClient.top() + menuBarHeight)) <= 8)
-                            menu = geometry->Client;
-                return menu.has_value();
-            },
-            settleTimeout);
+        std::optional<QRect> menu = OpenSettingsMenu();
         if (!menu)
             return reading;
         if (readCheckMark) {

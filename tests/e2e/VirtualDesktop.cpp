@@ -248,3 +248,11 @@ std::string ProgramOnDesktop::Log() const {
 void ProgramOnDesktop::Stop() {
     FProcess->Stop();
 }
+
+bool ShowsMainWindow(const VirtualDesktop& desktop, ProgramOnDesktop& program,
+                     std::chrono::milliseconds timeout) {
+    pid_t id = program.Process().Id();
+    bool shown = WaitUntil(
+        [&] { return !program.Process().Running() || !desktop.FindWindows(id, "^Setup$").empty(); }, timeout);
+    return shown && program.Process().Running();
+}

@@ -75,3 +75,7 @@ private:
     std::string FLogPath;
     std::unique_ptr<ChildProcess> FProcess;
 };
+
+// Waits until the program shows a window captioned "Setup"; false when it ends first or none comes.
+bool ShowsMainWindow(const VirtualDesktop& desktop, ProgramOnDesktop& program,
+                     std::chrono::milliseconds timeout);

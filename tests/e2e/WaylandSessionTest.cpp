@@ -22,11 +22,7 @@ TEST(WaylandSession, TheGuideAsksForXWaylandFirstWhenNoPlatformIsChosen) {
     ProgramOnDesktop program(desktop, PROGRAM_PATH,
                              {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=tq5210-test-no-compositor",
                               "QT_QPA_PLATFORM=", "QT_LOGGING_RULES=qt.qpa.plugin.debug=true"});
-    pid_t id = program.Process().Id();
-    bool shown =
-        WaitUntil([&] { return !program.Process().Running() || !desktop.FindWindows(id, "^Setup$").empty(); },
-                  startTimeout);
-    EXPECT_TRUE(shown && program.Process().Running())
+    EXPECT_TRUE(ShowsMainWindow(desktop, program, startTimeout))
         << "no window captioned Setup appeared; the program said:\n"
         << program.Log();
     program.Stop();
