@@ -230,9 +230,18 @@ public:
     QWidget* Widget() const { return FWidget; }
     // Finds the control a widget belongs to, walking up the widget's parents.
     static TWinControl* FromWidget(QWidget* widget);
-    // The platform's paint entry: paints the control and its graphic children into its back buffer.
+    // The platform's paint entry: paints the control and its graphic children into its back
+    // buffer, where the dirty area meets the buffered extent.
     void PaintToBuffer(const TRect& dirty);
+    // Null until the first paint; empty for a plain-fill window without graphic children.
     TBitmap* BackBuffer() { return FBackBuffer.get(); }
+    // True when the window's own painting is a fill of Color() and nothing else. Such a window
+    // is filled straight on the screen; its back buffer reaches only as far right and down as
+    // its visible graphic children, which may read what lies beneath them while they paint.
+    virtual bool PaintsPlainFill() const { return false; }
+    // The part of the client area the back buffer covers: all of it, or for a plain-fill window
+    // the rectangle from the corner to the far edges of its visible graphic children.
+    TRect BufferedExtent() const;
 
     // Fires the enter/exit events when the focus moves into or out of the control.
     virtual void DoEnter();

@@ -40,6 +40,7 @@ class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
+    bool PaintsPlainFill() const override { return true; }
 
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -112,6 +113,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    // A form fills itself with its colour; a class that paints more overrides both.
     void PaintWindow(TCanvas& canvas) override;
     bool IsCustomPainted() const override { return true; }
     void ApplyBounds() override;

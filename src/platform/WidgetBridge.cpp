@@ -1,12 +1,14 @@
 #include "WidgetBridge.h"
 
 #include "Forms.h"
+#include "QtConversions.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <iostream>
 
@@ -191,18 +193,28 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
         control->PaintToBuffer({dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1});
     });
     --paintDepth;
-    if (TBitmap* buffer = control->BackBuffer(); buffer != nullptr && !buffer->Image().isNull()) {
+    QPainter painter(this);
+    TBitmap* buffer = control->BackBuffer();
+    bool buffered = buffer != nullptr && !buffer->Image().isNull();
+    if (control->PaintsPlainFill()) {
+        // What the buffer does not cover is the window's colour alone.
+        QRegion plain(dirty);
+        if (buffered)
+            plain -= QRect(QPoint(0, 0), buffer->Image().deviceIndependentSize().toSize());
+        QColor color = toQColor(control->Color());
+        for (const QRect& rect : plain)
+            painter.fillRect(rect, color);
+    }
+    if (buffered) {
         // The buffer's pixels that the dirty area touches, at least partly; at pixel ratio 1 the
         // dirty area itself. Qt places them back at their logical position.
         const QImage& image = buffer->Image();
         qreal ratio = image.devicePixelRatio();
-        QRect pixels = ratio == 1.0 ? dirty
-                                    : QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
-                                             dirty.height() * ratio)
-                                          .toAlignedRect()
-                                          .intersected(image.rect());
-        QPainter painter(this);
-        painter.drawImage(QPointF(pixels.x() / ratio, pixels.y() / ratio), image, pixels);
+        QRect pixels = QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio)
+                           .toAlignedRect()
+                           .intersected(image.rect());
+        if (!pixels.isEmpty())
+            painter.drawImage(QPointF(pixels.x() / ratio, pixels.y() / ratio), image, pixels);
     }
 }
 

@@ -286,18 +286,36 @@ TWinControl* TWinControl::FromWidget(QWidget* widget) {
     return nullptr;
 }
 
-void TWinControl::PaintToBuffer(const TRect& dirty) {
+TRect TWinControl::BufferedExtent() const {
     int width = FWidget->width(), height = FWidget->height();
+    if (!PaintsPlainFill())
+        return {0, 0, width, height};
+    // A maximized main window would otherwise keep a screen-sized buffer only to hold its colour.
+    TRect extent{0, 0, 0, 0};
+    for (const TControl* c : FControls) {
+        if (c->Visible() && dynamic_cast<const TGraphicControl*>(c) != nullptr) {
+            TRect bounds = c->BoundsRect();
+            extent.Right = std::max(extent.Right, std::min(bounds.Right, width));
+            extent.Bottom = std::max(extent.Bottom, std::min(bounds.Bottom, height));
+        }
+    }
+    return extent;
+}
+
+void TWinControl::PaintToBuffer(const TRect& dirty) {
+    TRect extent = BufferedExtent();
     if (!FBackBuffer)
         FBackBuffer = std::make_unique<TBitmap>();
     // On a high-density screen the buffer has the screen's own pixels, so a picture painted into
-    // it keeps its full resolution instead of being enlarged from a logical-size copy.
-    FBackBuffer->SetLogicalSize(width, height, FWidget->devicePixelRatio());
-    if (width <= 0 || height <= 0)
+    // it keeps its full resolution instead of being enlarged from a logical-size copy. An empty
+    // extent leaves an empty buffer.
+    FBackBuffer->SetLogicalSize(extent.Right, extent.Bottom, FWidget->devicePixelRatio());
+    TRect clip{dirty.Left, dirty.Top, std::min(dirty.Right, extent.Right), std::min(dirty.Bottom, extent.Bottom)};
+    if (clip.Width() <= 0 || clip.Height() <= 0)
         return;
-    TCanvas canvas(&FBackBuffer->Image(), {0, 0}, dirty);
+    TCanvas canvas(&FBackBuffer->Image(), {0, 0}, clip);
     PaintWindow(canvas);
-    PaintGraphicChildren(canvas, dirty);
+    PaintGraphicChildren(canvas, clip);
 }
 
 void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& dirty) {

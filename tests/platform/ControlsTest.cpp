@@ -373,6 +373,31 @@ TEST(Controls, AFreedGraphicControlDisappearsFromItsParentsWindow) {
     EXPECT_TRUE(WaitFor([&] { return PaintedPixel(form, 20, 20) == clWhite; }));
 }
 
+// A form's own painting is its colour: only the corner up to its graphic children is buffered,
+// and the rest is filled straight on the screen.
+TEST(Controls, AFormBuffersOnlyAsFarAsItsGraphicChildren) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetColor(clWhite);
+    auto* block = new RedBlock(&form);
+    block->SetParent(&form);
+    block->SetBounds(10, 20, 30, 40);
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return PaintedPixel(form, 20, 30) == clRed; }));
+    EXPECT_EQ(form.BackBuffer()->Width(), 40);
+    EXPECT_EQ(form.BackBuffer()->Height(), 60);
+
+    QImage screen = form.Widget()->grab().toImage();
+    int right = form.ClientWidth() - 1, bottom = form.ClientHeight() - 1;
+    for (auto [x, y, color] : {std::tuple{20, 30, Qt::red}, {5, 5, Qt::white}, {45, 30, Qt::white},
+                               {20, 65, Qt::white}, {right, bottom, Qt::white}})
+        EXPECT_EQ(screen.pixelColor(x, y), QColor(color)) << x << "," << y;
+
+    block->SetVisible(false);
+    ASSERT_TRUE(WaitFor([&] { return form.BackBuffer()->Image().isNull(); }));
+    EXPECT_EQ(form.Widget()->grab().toImage().pixelColor(20, 30), QColor(Qt::white));
+}
+
 TEST(CheckBox, ANewCheckedStateFiresOnClickOnceWhetherSetOrClicked) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 200, 100);

@@ -50,8 +50,11 @@ void ProcessPendingEvents() {
 
 TColor PaintedPixel(TWinControl& window, int x, int y) {
     TBitmap* buffer = window.BackBuffer();
-    if (buffer == nullptr || x < 0 || y < 0 || x >= buffer->Width() || y >= buffer->Height())
+    if (buffer == nullptr || x < 0 || y < 0 || x >= window.ClientWidth() || y >= window.ClientHeight())
         return clNone;
+    // A plain-fill window paints what its buffer does not cover in its colour, straight on the screen.
+    if (x >= buffer->Width() || y >= buffer->Height())
+        return window.PaintsPlainFill() ? window.Color() : clNone;
     QRgb value = buffer->Image().pixel(x, y);
     return RGB(qRed(value), qGreen(value), qBlue(value));
 }

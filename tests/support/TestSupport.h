@@ -43,5 +43,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 5
 // Lets the event loop run until no more events are pending (paints, posted messages).
 void ProcessPendingEvents();
 
-// A pixel of a control as it was last painted into its window's back buffer ($00BBGGRR).
+// A pixel of a window as it was last painted: from its back buffer, or its colour where a plain-fill
+// window has no buffer ($00BBGGRR; clNone before the first paint).
 TColor PaintedPixel(TWinControl& window, int x, int y);
