@@ -137,7 +137,7 @@ bool TBoardImage::CanAutoSize(int& newWidth, int& newHeight) {
     return true;
 }
 
-void TBoardImage::Paint() {
+void TBoardImage::CentreOnParent() {
     if (!DesignPosSaved) {
         DesignLeft = Left();
         DesignTop = Top();
@@ -152,6 +152,16 @@ void TBoardImage::Paint() {
         if (top != Top())
             SetTop(top);
     }
+}
+
+void TBoardImage::ParentLaidOut() {
+    // Only a board about to be painted moves: one never shown keeps its designed place.
+    if (Showing() && !IsLoading())
+        CentreOnParent();
+}
+
+void TBoardImage::Paint() {
+    CentreOnParent();
     TCanvas& canvas = Canvas();
     if (IsDesigning()) {
         if (FScale)

@@ -1,6 +1,8 @@
 // TBoardImage: the panel that shows the photograph of the card's board and carries the highlight
-// circles as child controls. It re-centres itself in its parent whenever it paints and remembers
-// where it stood before that first move, so popups can be placed relative to the designed layout.
+// circles as child controls. It re-centres itself in its parent whenever it paints, and already
+// when its parent is resized while it shows, so the photograph is not first painted off centre.
+// It remembers where it stood before its first move, so popups can be placed relative to the
+// designed layout.
 #pragma once
 
 #include "platform/Menus.h"
@@ -48,7 +50,7 @@ public:
     bool InPaint = false;
     double AspectRatio = 1.0;
     bool DesignPosSaved = false;
-    // Left and Top at the start of the first paint, before centring could move the board.
+    // Left and Top before centring first moved the board.
     int DesignLeft = 0;
     int DesignTop = 0;
 
@@ -58,6 +60,10 @@ public:
 
 protected:
     void Paint() override;
+    void ParentLaidOut() override;
+    // Remembers the designed place once, then moves the board to the middle of its parent's
+    // outer size, when it centres itself on the form at all.
+    void CentreOnParent();
     void Notification(TComponent* component, TOperation operation) override;
     // Starts the guided tour: First's popup opens, pinned and focused, as if the pointer had come,
     // clicked and gone with the message's parameters.

@@ -145,6 +145,9 @@ protected:
     virtual void ApplyBounds() {}
     virtual void ApplyVisible() {}
     virtual void ParentChanged() {}
+    // The parent has just laid out its children for its current size (aligned and anchored ones
+    // are in place), which it does whenever its size changes.
+    virtual void ParentLaidOut() {}
     // The font changed, set directly or taken from the parent.
     virtual void FontChanged();
     // Remembers the distances that anchoring keeps when the parent is resized.

@@ -236,6 +236,10 @@ void TWinControl::RealignChildren() {
         if (c->Align() == alNone)
             c->AnchorToParentSize(ClientWidth(), ClientHeight());
     }
+    for (TControl* c : std::vector<TControl*>(FControls)) {
+        if (IndexOfControl(c) >= 0)
+            c->ParentLaidOut();
+    }
 }
 
 namespace {

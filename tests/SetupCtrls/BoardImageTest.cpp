@@ -252,6 +252,41 @@ TEST(BoardImage, FirstPaintRemembersTheDesignedPlaceThenCentresOnTheParentsOuter
     EXPECT_EQ(board.DesignTop, 18);
 }
 
+// Records where the board stood each time it began to paint.
+class PaintPlaceBoard : public TBoardImage {
+public:
+    using TBoardImage::TBoardImage;
+    std::vector<TPoint> PaintedAt;
+
+protected:
+    void Paint() override {
+        PaintedAt.push_back({Left(), Top()});
+        TBoardImage::Paint();
+    }
+};
+
+// Centring as the window comes up spares painting the photograph once off centre; a board on a
+// window that is resized while hidden stays where it was designed until it shows.
+TEST(BoardImage, IsAlreadyCentredWhenItFirstPaints) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 1032, 700);
+    PaintPlaceBoard board(&form);
+    board.SetAutoSize(false);
+    board.SetParent(&form);
+    board.SetBounds(158, 18, 400, 330);
+    form.SetBounds(0, 0, 900, 700);
+    EXPECT_EQ(board.Left(), 158);
+    EXPECT_FALSE(board.DesignPosSaved);
+
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return !board.PaintedAt.empty(); }));
+    EXPECT_EQ(board.PaintedAt.front().X, (form.Width() - 400) / 2);
+    EXPECT_EQ(board.PaintedAt.front().Y, (form.Height() - 330) / 2);
+    EXPECT_EQ(board.DesignLeft, 158);
+    EXPECT_EQ(board.DesignTop, 18);
+    form.Hide();
+}
+
 TEST(BoardImage, CenterOnFormOffLeavesTheBoardWhereItIs) {
     BoardOnForm fixture(1032, 700, Bounds(158, 18, 400, 330));
     fixture.board.SetCenterOnForm(false);
