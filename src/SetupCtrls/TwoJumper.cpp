@@ -90,12 +90,19 @@ void TTwoJumper::Paint() {
     bool vertical = IsVertical(FOrientation);
     int width = vertical ? Height() : Width();
     int height = vertical ? Width() : Height();
-    FDrawingBitmap->SetSize(width, height);
-    if (width > 0 && height > 0) {
-        DrawHorizontally();
-        TurnToOrientation();
-    } else {
-        FOutputBitmap->SetSize(0, 0);
+    Look look{width, height, FOrientation, FClosed, FBaseColor, FJumperColor, FPinColor, BackgroundColor(),
+              FBorderStyle};
+    if (look != FDrawnLook) {
+        // A window shown again repaints every jumper; turning a drawing pixel by pixel each time
+        // would make that the slowest part of reopening a popup.
+        FDrawingBitmap->SetSize(width, height);
+        if (width > 0 && height > 0) {
+            DrawHorizontally();
+            TurnToOrientation();
+        } else {
+            FOutputBitmap->SetSize(0, 0);
+        }
+        FDrawnLook = look;
     }
 
     if (FAxisChanged) {

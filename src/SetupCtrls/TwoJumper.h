@@ -1,6 +1,7 @@
 // TTwoJumper: a clickable drawing of one two-pin jumper of the card, open (grey base block with two
 // pins) or closed (a cap over both pins). It draws itself lying horizontally into an off-screen
-// bitmap, turns that to its Orientation and copies the result to the screen in one block.
+// bitmap, turns that to its Orientation and copies the result to the screen in one block. The
+// turned drawing is kept and drawn again only when something it shows has changed.
 #pragma once
 
 #include "platform/Controls.h"
@@ -51,6 +52,17 @@ private:
     // Turns the drawing bitmap into the output bitmap according to Orientation.
     void TurnToOrientation();
     TColor BackgroundColor() const;
+
+    // Everything the output bitmap shows; equal looks need no new drawing.
+    struct Look {
+        int Width = 0, Height = 0;
+        TOrientationType Orientation = otUp;
+        bool Closed = false;
+        TColor Base = clNone, Jumper = clNone, Pin = clNone, Background = clNone;
+        TBorderStyle Border = bsNone;
+        bool operator==(const Look&) const = default;
+    };
+    Look FDrawnLook; // what the output bitmap holds; Width 0 before the first drawing
 
     TOrientationType FOrientation = otUp;
     bool FClosed = false;

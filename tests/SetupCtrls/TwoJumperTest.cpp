@@ -434,6 +434,38 @@ TEST(TwoJumper, ColoursComeFromTheProperties) {
     host.expectKeyPoints({{16, 8, RGB(255, 0, 0), "cap"}, {10, 8, RGB(255, 255, 255), "pin"}});
 }
 
+// The turned drawing is kept between paints: every change of what it shows, made after a paint,
+// must still reach the screen.
+TEST(TwoJumper, APaintAfterAnyChangeShowsTheChange) {
+    constexpr TColor PanelColor = RGB(20, 160, 90);
+    struct Case {
+        const char* change;
+        std::function<void(JumperOn<TRadioPanel>&)> apply;
+        KeyPoint shown;
+        int height = 18; // an odd height makes the two ends of an axis look different
+    };
+    const Case cases[] = {
+        {"panel colour", [](auto& h) { h.panel.SetColor(PanelColor); }, {0, 0, PanelColor, "margin"}},
+        {"base colour", [](auto& h) { h.jumper->SetBaseColor(clBlue); }, {16, 8, RGB(0, 0, 255), "base"}},
+        {"pin colour", [](auto& h) { h.jumper->SetPinColor(clWhite); }, {10, 8, RGB(255, 255, 255), "pin"}},
+        {"closed", [](auto& h) { h.jumper->SetClosed(true); }, {16, 8, DarkRed, "cap"}},
+        {"border", [](auto& h) { h.jumper->SetBorderStyle(bsNone); }, {16, 1, Grey, "no outline"}},
+        {"other axis", [](auto& h) { h.jumper->SetOrientation(otLeft); }, {8, 32, Black, "left end, turned"}},
+        {"same axis", [](auto& h) { h.jumper->SetOrientation(otDown); }, {23, 11, Yellow, "pin, upside down"}, 17},
+        {"size", [](auto& h) { h.jumper->SetBounds(h.JumperLeft, h.JumperTop, 60, 10); },
+         {17, 5, Yellow, "pin of the wider drawing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        JumperOn<TRadioPanel> host(34, c.height);
+        host.paint();
+        c.apply(host);
+        host.paint();
+        host.paint(); // an axis change swaps the size at the paint after it
+        host.expectKeyPoints({c.shown});
+    }
+}
+
 TEST(TwoJumper, DisabledJumperIsDrawnLikeAnEnabledOne) {
     JumperOn<TRadioPanel> host(34, 18);
     host.jumper->SetEnabled(false);
