@@ -20,7 +20,7 @@ mkdir -p "$artifacts"
 status=0
 passed=0
 failed=0
-for pair in ReaderFuzz:reader JPEGFuzz:jpeg RTFFuzz:rtf; do
+for pair in ReaderFuzz:reader JPEGFuzz:jpeg RTFFuzz:rtf IconFuzz:icon; do
     target=${pair%%:*}
     input=${pair#*:}
     program=$build/fuzz/$target

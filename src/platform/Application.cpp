@@ -1,13 +1,17 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "IconFile.h"
 #include "PlatformChoice.h"
 #include "Services.h"
 #include "WidgetBridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -192,7 +196,26 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::SetIcon(const std::string& resourcePath) {
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(resourcePath)));
+    QString path = QString::fromStdString(resourcePath);
+    QIcon icon;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        try {
+            for (const platform::IconImage& image :
+                 platform::ReadIconFile({bytes.constData(), static_cast<size_t>(bytes.size())})) {
+                QImage pixels(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width, image.Height,
+                              QImage::Format_ARGB32);
+                icon.addPixmap(QPixmap::fromImage(pixels.copy()));
+            }
+        } catch (const Exception&) {
+            icon = QIcon();
+        }
+    }
+    // Another kind of picture, or an icon stored in another form, is left to Qt's own readers.
+    if (icon.isNull())
+        icon = QIcon(path);
+    QApplication::setWindowIcon(icon);
 }
 
 void TApplication::ReportPendingErrors() {

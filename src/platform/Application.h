@@ -59,6 +59,8 @@ public:
     void HandleException(const std::exception& error);
     int MessageBox(const std::string& text, const std::string& caption, int flags);
     std::string Title = "Setup";
+    // The window icon of every window: a Windows icon file (read by the platform itself) or any
+    // picture Qt reads. A file neither can read leaves the windows without an icon.
     void SetIcon(const std::string& resourcePath);
 
     // Platform use.
