@@ -1,6 +1,6 @@
 // What assistive technology finds on the board and in a popup, and that its actions work as the
 // pointer and the menu do; the keyboard's way through a popup.
-#include "template.h"
+#include "ProductWindowTest.h"
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
@@ -18,23 +18,8 @@
 
 namespace {
 
-class Accessible : public ::testing::Test {
+class Accessible : public ProductWindowTest {
 protected:
-    void SetUp() override {
-        FilterJumpers.fill(nullptr);
-        FilterChecks.fill(nullptr);
-        form = std::make_unique<TMainForm>(nullptr);
-        form->SetWindowState(wsNormal);
-        form->SetBounds(0, 0, 812, 612);
-        form->Show();
-        ASSERT_TRUE(WaitFor([&] { return form->BaseHighlight->Initialized(); }));
-    }
-    void TearDown() override {
-        Application->OnIdle = nullptr;
-        form.reset();
-        ProcessPendingEvents();
-    }
-
     // The child of a control's accessible interface with the given name, or nullptr.
     static QAccessibleInterface* ChildNamed(TWinControl* control, const QString& name) {
         QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(control->Widget());
@@ -50,7 +35,6 @@ protected:
     }
 
     FakeDesktop desktop{1024, 768};
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(Accessible, ACircleIsAButtonThatOpensAndPinsItsPopup) {

@@ -1,7 +1,7 @@
 // The popup of the product's "Input &Filters" circle, driven in-process the way a user drives it:
 // the pointer moves (a fake cursor that the platform's mouse tracking follows, as it follows Qt's
 // pointer events), clicks land on the real widgets and menu entries are chosen.
-#include "template.h"
+#include "ProductWindowTest.h"
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
@@ -21,22 +21,12 @@
 
 namespace {
 
-class ProductPopup : public ::testing::Test {
+class ProductPopup : public ProductWindowTest {
 public:
     void SetUp() override {
-        FilterJumpers.fill(nullptr);
-        FilterChecks.fill(nullptr);
-        form = std::make_unique<TMainForm>(nullptr);
-        form->SetWindowState(wsNormal);
-        form->SetBounds(0, 0, 812, 612);
-        form->Show();
-        ASSERT_TRUE(WaitFor([&] { return form->BaseHighlight->Initialized(); }));
-        circle = form->BaseHighlight;
-    }
-    void TearDown() override {
-        Application->OnIdle = nullptr;
-        form.reset();
-        ProcessPendingEvents();
+        ProductWindowTest::SetUp();
+        if (form)
+            circle = form->BaseHighlight;
     }
     void TestBody() override {}
 
@@ -104,7 +94,6 @@ public:
     }
 
     FakeDesktop desktop{1024, 768};
-    std::unique_ptr<TMainForm> form;
     TBoardHighlight* circle = nullptr;
 };
 
@@ -153,8 +142,9 @@ TEST_P(ProductPopupStates, FollowWhatTheUserDoes) {
         bool pinned = expected == State::Held || expected == State::Pinned;
         EXPECT_EQ(open, expected != State::Closed) << "popup shown";
         EXPECT_EQ(circle->Hovered(), expected != State::Closed) << "circle hovered";
-        if (expected != State::Closed)
+        if (expected != State::Closed) {
             EXPECT_EQ(circle->Pinned(), pinned) << "pinned";
+        }
         EXPECT_EQ(p != nullptr && p->CloseOnLeave(), expected == State::Held) << "closes on leave";
         EXPECT_EQ(entry()->Checked(), pinned) << "menu entry checked";
     }

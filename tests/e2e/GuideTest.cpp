@@ -12,6 +12,15 @@ bool IsWhite(QRgb pixel) {
     return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
 }
 
+int DarkPixels(const QImage& screen, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (QColor(screen.pixel(x, y)).value() < 100)
+                ++count;
+    return count;
+}
+
 std::string Describe(const QRect& rect) {
     std::ostringstream text;
     text << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
@@ -165,4 +174,18 @@ std::optional<QRect> BoardOnScreenTest::OpenSettingsMenu() {
         },
         settleTimeout);
     return menu;
+}
+
+std::optional<bool> BoardOnScreenTest::MenuShowsCheckMark(const QRect& menu) {
+    QImage screen;
+    bool drawn = WaitUntil(
+        [&] {
+            screen = desktop->Screenshot();
+            int area = menu.width() * menu.height();
+            return DarkPixels(screen, menu) * 4 < area && DarkPixels(screen, menu.adjusted(26, 0, 0, 0)) > 10;
+        },
+        settleTimeout);
+    if (!drawn)
+        return std::nullopt;
+    return DarkPixels(screen, QRect(menu.left() + 2, menu.top() + 2, 22, menu.height() - 4)) >= 6;
 }

@@ -25,6 +25,8 @@ inline constexpr std::chrono::milliseconds settleTimeout = std::chrono::seconds(
 bool IsWhite(QRgb pixel);
 std::string Describe(const QRect& rect);
 std::string Describe(QPoint point, QRgb pixel);
+// How many pixels of rect on the screen are dark (ink, marks, outlines).
+int DarkPixels(const QImage& screen, const QRect& rect);
 
 // The menu bar is the band at the top of the main window's own area that is not the white
 // background of the form; its height is counted down the window's left edge, where no menu
@@ -62,6 +64,9 @@ protected:
     void SetUp() override;
     // Opens the Settings menu with the mouse; returns the open menu's area, or none.
     std::optional<QRect> OpenSettingsMenu();
+    // Whether the check column at the left of the open menu shows a mark, once the menu has been
+    // drawn (a light background with the entry's text on it); none when it is never drawn.
+    std::optional<bool> MenuShowsCheckMark(const QRect& menu);
 
     WindowId mainWindow = 0;
     QRect mainClient;

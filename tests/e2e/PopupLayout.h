@@ -3,6 +3,8 @@
 // row 16 + 16 * (7 - n), and the buttons run along the bottom above the 19-pixel status bar.
 #pragma once
 
+#include "GuideTest.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -11,6 +13,10 @@ inline int FilterRowTop(int filter) {
 }
 inline QRect CheckIndicator(const QRect& client, int filter) {
     return QRect(client.left() + 16, client.top() + FilterRowTop(filter), 16, 17);
+}
+// A check box's mark is a few dark strokes inside an otherwise light box.
+inline bool LooksChecked(const QImage& screen, const QRect& client, int filter) {
+    return DarkPixels(screen, CheckIndicator(client, filter)) >= 6;
 }
 inline QRect CheckBoxText(const QRect& client, int filter) {
     return QRect(client.left() + 34, client.top() + FilterRowTop(filter), 50, 17);

@@ -20,20 +20,6 @@ using namespace std::chrono_literals;
 
 const std::string popupName = "^Input Filters$";
 
-int DarkPixels(const QImage& screen, const QRect& rect) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (QColor(screen.pixel(x, y)).value() < 100)
-                ++count;
-    return count;
-}
-
-// A check box's mark is a few dark strokes inside an otherwise light box.
-bool LooksChecked(const QImage& screen, const QRect& client, int filter) {
-    return DarkPixels(screen, CheckIndicator(client, filter)) >= 6;
-}
-
 // How many pixels of two pictures of the same size differ clearly in some channel.
 int DifferentPixels(const QImage& first, const QImage& second) {
     int count = 0;
@@ -110,23 +96,6 @@ protected:
     void EnterCircle() { desktop->MoveMouse(circle.center().x(), circle.center().y()); }
     void MoveTo(QPoint point) { desktop->MoveMouse(point.x(), point.y()); }
     void ClickAt(QPoint point) { desktop->Click(point.x(), point.y()); }
-
-    // The check column at the left of the open menu shows a mark, once the menu has been drawn: a
-    // light background with the entry's text on it.
-    std::optional<bool> MenuShowsCheckMark(const QRect& menu) {
-        QImage screen;
-        bool drawn = WaitUntil(
-            [&] {
-                screen = desktop->Screenshot();
-                int area = menu.width() * menu.height();
-                return DarkPixels(screen, menu) * 4 < area &&
-                       DarkPixels(screen, menu.adjusted(26, 0, 0, 0)) > 10;
-            },
-            settleTimeout);
-        if (!drawn)
-            return std::nullopt;
-        return DarkPixels(screen, QRect(menu.left() + 2, menu.top() + 2, 22, menu.height() - 4)) >= 6;
-    }
 
     // Opens the Settings menu, reads its entry's check mark and closes the menu again with Esc.
     // Since the program answers the click only after every earlier pointer movement, what it did

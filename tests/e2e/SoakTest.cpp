@@ -49,19 +49,6 @@ long ResidentKilobytes(pid_t process) {
     return 0;
 }
 
-int DarkPixels(const QImage& screen, const QRect& rect) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (QColor(screen.pixel(x, y)).value() < 100)
-                ++count;
-    return count;
-}
-
-bool LooksChecked(const QImage& screen, const QRect& client, int filter) {
-    return DarkPixels(screen, CheckIndicator(client, filter)) >= 6;
-}
-
 class SoakTest : public BoardOnScreenTest {
 protected:
     std::vector<WindowId> Windows(const std::string& pattern) {
@@ -110,19 +97,10 @@ protected:
         if (!menu)
             return reading;
         if (readCheckMark) {
-            QImage screen;
-            bool drawn = WaitUntil(
-                [&] {
-                    screen = desktop->Screenshot();
-                    int area = menu->width() * menu->height();
-                    return DarkPixels(screen, *menu) * 4 < area &&
-                           DarkPixels(screen, menu->adjusted(26, 0, 0, 0)) > 10;
-                },
-                settleTimeout);
-            if (!drawn)
+            std::optional<bool> checked = MenuShowsCheckMark(*menu);
+            if (!checked)
                 return reading;
-            reading.Checked =
-                DarkPixels(screen, QRect(menu->left() + 2, menu->top() + 2, 22, menu->height() - 4)) >= 6;
+            reading.Checked = *checked;
         }
         desktop->PressKeys("Escape");
         reading.CameAndWent = WaitUntil(

@@ -1,4 +1,4 @@
-#include "template.h"
+#include "SetupCtrls/ProductWindowTest.h"
 
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
@@ -16,22 +16,12 @@ namespace {
 
 // The main window read from the program's own board definition, with its filter panel shown
 // in place so its controls can be used directly.
-class MainFormWithFilters : public ::testing::Test {
+class MainFormWithFilters : public ProductWindowTest {
 protected:
     void SetUp() override {
-        FilterJumpers.fill(nullptr);
-        FilterChecks.fill(nullptr);
-        form = std::make_unique<TMainForm>(nullptr);
-        form->SetWindowState(wsNormal);
-        form->Show();
+        ShowProductWindow();
         form->FilterPanel->SetVisible(true);
         ASSERT_TRUE(WaitFor([&] { return form->FilterPanel->BackBuffer() != nullptr; }));
-    }
-    void TearDown() override {
-        Application->OnIdle = nullptr;
-        form.reset();
-        FilterJumpers.fill(nullptr);
-        FilterChecks.fill(nullptr);
     }
 
     TTwoJumper* jumper(int i) { return FilterJumpersByName(i); }
@@ -51,8 +41,6 @@ protected:
         form->FocusControl(check(0));
         ASSERT_TRUE(WaitFor([&] { return FilterChecks[0] != nullptr; }));
     }
-
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST(MainForm, JumpersStartWithoutNumbersAndTheTablesEmpty) {
