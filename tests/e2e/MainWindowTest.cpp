@@ -83,7 +83,8 @@ TEST_F(MainWindowTest, AppearsMaximizedWithTheCaptionSetup) {
                            << ", work area " << Describe(desktop->WorkArea()) << ", states: " << stateList;
 }
 
-// The window carries the program's icon: a 32 x 32 picture among the sizes it offers the desktop.
+// The window carries the program's icon: among the pictures it offers the desktop, a 32 x 32 one
+// with the icon file's pixels, as Qt's own reader of icon files sees them.
 TEST_F(MainWindowTest, ShowsTheProgramsIconOnItsWindow) {
     auto window = WaitForMainWindow();
     ASSERT_TRUE(window) << "no window captioned Setup appeared";
@@ -103,12 +104,26 @@ TEST_F(MainWindowTest, ShowsTheProgramsIconOnItsWindow) {
     std::vector<long long> numbers;
     for (std::string value; std::getline(values, value, ',');)
         numbers.push_back(std::stoll(value));
+    QImage expected = QImage(PRODUCT_ICON_PATH).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(expected.size(), QSize(32, 32));
     bool has32 = false;
+    int differing = 0;
     for (size_t i = 0; i + 1 < numbers.size() && numbers[i] > 0 && numbers[i + 1] > 0;) {
-        has32 = has32 || (numbers[i] == 32 && numbers[i + 1] == 32);
-        i += 2 + static_cast<size_t>(numbers[i] * numbers[i + 1]);
+        size_t pixels = static_cast<size_t>(numbers[i] * numbers[i + 1]);
+        if (numbers[i] == 32 && numbers[i + 1] == 32 && i + 2 + pixels <= numbers.size()) {
+            has32 = true;
+            // Each pixel is 0xAARRGGBB; a transparent one shows nothing, whatever its colour.
+            for (int p = 0; p < 32 * 32; ++p) {
+                auto shown = static_cast<QRgb>(numbers[i + 2 + p]);
+                QRgb wanted = expected.pixel(p % 32, p / 32);
+                differing += qAlpha(shown) != qAlpha(wanted) ||
+                             (qAlpha(wanted) != 0 && (shown & 0xFFFFFF) != (wanted & 0xFFFFFF));
+            }
+        }
+        i += 2 + pixels;
     }
     EXPECT_TRUE(has32) << "no 32 x 32 picture in the window's icon";
+    EXPECT_EQ(differing, 0) << "pixels of the 32 x 32 picture unlike the icon file's";
 }
 
 struct PhotoCheck {
