@@ -4,8 +4,9 @@
 guide_packages=(
     # Compiler and build tools.
     g++ cmake ninja-build pkg-config
-    # Qt 6 Widgets; Qt's CMake files also look for the OpenGL headers.
-    qt6-base-dev libgl-dev
+    # Qt 6 Widgets; Qt's CMake files also look for the OpenGL headers. The X11 client library's
+    # headers, for what the platform asks of the window manager itself.
+    qt6-base-dev libgl-dev libxcb1-dev
     # The decoder of the board photograph; zlib for the icon generator's PNGs.
     libjpeg62-turbo-dev zlib1g-dev
     # Tests and benchmarks.

@@ -4,11 +4,13 @@
 #include "Reader.h"
 #include "Services.h"
 #include "WidgetBridge.h"
+#include "X11Desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -77,11 +79,18 @@ void followActivation() {
 } // namespace platform
 
 namespace {
-// Frame sizes of the desktop's windows, learnt per kind of window (a sizeable tool window's frame
-// is not a main window's) from the first window of that kind shown.
-QMargins& knownFrameMargins(TFormBorderStyle kind) {
-    static std::map<TFormBorderStyle, QMargins> margins;
-    return margins[kind];
+// Frame sizes of the desktop's windows, per kind of window (a sizeable tool window's frame is not a
+// main window's): asked of the window manager before the first window of the kind is shown, or
+// learnt from the first one shown where the window manager does not answer such a question.
+struct FrameOfKind {
+    std::optional<QMargins> Margins;
+    bool Asked = false;
+};
+// A kind of window: its border style, and whether it belongs to the main window (a dialog to the
+// window manager, which may frame it differently).
+FrameOfKind& frameOfKind(TFormBorderStyle border, bool belongsToMainForm) {
+    static std::map<std::pair<TFormBorderStyle, bool>, FrameOfKind> frames;
+    return frames[{border, belongsToMainForm}];
 }
 } // namespace
 
@@ -130,6 +139,11 @@ void TForm::AttachWidget() {
 }
 
 namespace {
+// Minimized, maximized or full screen, as the desktop has the window now.
+Qt::WindowStates desktopStateOf(const QWidget* window) {
+    return window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 QMargins frameMarginsOf(const QWidget* window) {
     QRect inner = window->geometry(), outer = window->frameGeometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -137,10 +151,18 @@ QMargins frameMarginsOf(const QWidget* window) {
 }
 } // namespace
 
-// The window's own frame once the desktop has decorated it, else the frame other windows had.
+// The window's own frame once the desktop has decorated it, else the frame of its kind.
 QMargins TForm::CurrentFrameMargins() const {
     QMargins m = frameMarginsOf(FWindow);
-    return m.isNull() ? knownFrameMargins(FBorderStyle) : m;
+    if (!m.isNull())
+        return m;
+    FrameOfKind& kind = frameOfKind(FBorderStyle, BelongsToMainForm());
+    if (!kind.Margins && !kind.Asked) {
+        // Asked once per kind, with this window as the example: its flags are the kind's.
+        kind.Asked = true;
+        kind.Margins = platform::x11::askFrameExtents(FWindow);
+    }
+    return kind.Margins.value_or(QMargins());
 }
 
 TPoint TForm::FrameExtra() const {
@@ -176,6 +198,10 @@ void TForm::ApplyBounds() {
     TPoint extra = FrameExtra();
     QMargins m = CurrentFrameMargins();
     FAppliedMargins = {m.left(), m.top(), m.right(), m.bottom()};
+    if (m.isNull() && !FShownOnce)
+        FLaidOutWithoutFrame = true;
+    if (!FWindow->isVisible() || desktopStateOf(FWindow) == Qt::WindowNoState)
+        FRestoredBounds = BoundsRect();
     // Left and Top are the frame's. Before the window first appears Qt keeps the position as the
     // frame's and the desktop places the frame there once it has made it.
     FWindow->resize(std::max(1, Width() - extra.X), std::max(1, Height() - extra.Y));
@@ -190,47 +216,54 @@ void TForm::LayoutWindow() {
     Widget()->setGeometry(0, menuHeight, FWindow->width(), std::max(0, FWindow->height() - menuHeight));
 }
 
+// The form's sizes were laid out while no frame was known, and the frame is known now: the client
+// area the program laid its controls out in keeps its size, and the outer bounds and minimum size
+// grow by the frame.
+void TForm::GrowFrameAroundClient(const TRect& margins) {
+    int growX = margins.Left + margins.Right;
+    int growY = margins.Top + margins.Bottom;
+    FLaidOutWithoutFrame = false;
+    FAppliedMargins = margins;
+    TSizeConstraints constraints = Constraints();
+    if (constraints.MinWidth > 0)
+        constraints.MinWidth += growX;
+    if (constraints.MinHeight > 0)
+        constraints.MinHeight += growY;
+    // A window the program placed on the screen stays on it as it grows.
+    auto keepOnScreen = [](int position, int size, int grow, int screen) {
+        if (position + size <= screen && position + size + grow > screen)
+            return std::max(0, screen - size - grow);
+        return position;
+    };
+    int left = keepOnScreen(Left(), Width(), growX, Screen->Width());
+    int top = keepOnScreen(Top(), Height(), growY, Screen->Height());
+    SetBounds(left, top, Width() + growX, Height() + growY);
+    SetConstraints(constraints);
+    ApplyBounds();
+    SetConstraintsToWindow();
+}
+
 void TForm::WindowGeometryChanged() {
     if (FWindow == nullptr)
         return;
     QRect frame = FWindow->frameGeometry();
     QMargins m = frameMarginsOf(FWindow);
+    bool normal = FWindowState == wsNormal && desktopStateOf(FWindow) == Qt::WindowNoState;
     if (!m.isNull()) {
         // A maximized window's frame (no borders, on most desktops) says nothing about the frame of
         // a normal window of its kind.
-        if (!FWindow->isMaximized() && FWindowState == wsNormal)
-            knownFrameMargins(FBorderStyle) = m;
+        if (normal)
+            frameOfKind(FBorderStyle, BelongsToMainForm()).Margins = m;
 
-        // The frame becomes known only once the window is shown. Until then the form's sizes were
-        // laid out for a guessed frame: when nothing was known of this kind of window, the client
-        // area the program laid its controls out in keeps its size and the outer bounds and
-        // minimum size grow by the frame; otherwise the outer bounds the program asked for stay.
+        // The frame becomes known to the window itself only once it is shown. When it differs from
+        // the one the form's sizes were laid out for, a form laid out without any frame keeps its
+        // client area; otherwise the outer bounds the program asked for stay.
         TRect margins{m.left(), m.top(), m.right(), m.bottom()};
-        if (margins != FAppliedMargins && FWindowState == wsNormal && !FWindow->isMaximized()) {
-            if (FAppliedMargins == TRect{}) {
-                int growX = margins.Left + margins.Right;
-                int growY = margins.Top + margins.Bottom;
-                FAppliedMargins = margins;
-                TSizeConstraints constraints = Constraints();
-                if (constraints.MinWidth > 0)
-                    constraints.MinWidth += growX;
-                if (constraints.MinHeight > 0)
-                    constraints.MinHeight += growY;
-                // A window the program placed on the screen stays on it as it grows.
-                auto keepOnScreen = [](int position, int size, int grow, int screen) {
-                    if (position + size <= screen && position + size + grow > screen)
-                        return std::max(0, screen - size - grow);
-                    return position;
-                };
-                int left = keepOnScreen(Left(), Width(), growX, Screen->Width());
-                int top = keepOnScreen(Top(), Height(), growY, Screen->Height());
-                SetBounds(left, top, Width() + growX, Height() + growY);
-                SetConstraints(constraints);
+        if (normal && (margins != FAppliedMargins || FLaidOutWithoutFrame)) {
+            if (FLaidOutWithoutFrame)
+                GrowFrameAroundClient(margins);
+            else
                 ApplyBounds();
-                SetConstraintsToWindow();
-            } else {
-                ApplyBounds();
-            }
             FPlacementPending = false;
             return;
         }
@@ -238,8 +271,7 @@ void TForm::WindowGeometryChanged() {
         // always where the program asked for it (some place the window's own area there instead).
         if (FPlacementPending) {
             FPlacementPending = false;
-            if (frame.topLeft() != QPoint(Left(), Top()) && FWindowState == wsNormal &&
-                !FWindow->isMaximized()) {
+            if (frame.topLeft() != QPoint(Left(), Top()) && normal) {
                 ApplyBounds();
                 return;
             }
@@ -254,12 +286,18 @@ void TForm::WindowGeometryChanged() {
         throw;
     }
     FSyncingFromWindow = false;
+    // Where the window stands in its normal state is where it comes back to from the desktop's
+    // maximized state.
+    if (desktopStateOf(FWindow) == Qt::WindowNoState)
+        FRestoredBounds = BoundsRect();
     RealignChildren();
 }
 
 void TForm::SetCaption(const std::string& value) {
     TControl::SetCaption(value);
     FWindow->setWindowTitle(QString::fromStdString(value));
+    if (value.empty())
+        platform::x11::clearTitle(FWindow);
 }
 
 void TForm::SetColor(TColor value) {
@@ -316,8 +354,18 @@ void TForm::SetPosition(TPosition value) {
     FPosition = value;
 }
 
+bool TForm::BelongsToMainForm() const {
+    TForm* mainForm = Application != nullptr ? Application->MainForm() : nullptr;
+    return mainForm != nullptr && mainForm != this;
+}
+
 void TForm::ApplyWindowFlags() {
     Qt::WindowFlags flags = Qt::Window;
+    if (BelongsToMainForm())
+        // A window that belongs to the main window is its transient on the desktop, which makes it
+        // a dialog to the window manager; it keeps the buttons of its border.
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                Qt::WindowCloseButtonHint;
     if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
         // A small caption with a close box and nothing else.
         flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -345,6 +393,13 @@ void TForm::Show() {
 }
 
 void TForm::SetVisible(bool value) {
+    if (value && !Visible() && FLaidOutWithoutFrame && !FShownOnce) {
+        // Laid out while no frame was known, and another window of its kind has been framed since:
+        // the window grows around its client area before it is placed.
+        QMargins m = CurrentFrameMargins();
+        if (!m.isNull())
+            GrowFrameAroundClient({m.left(), m.top(), m.right(), m.bottom()});
+    }
     if (value && !Visible()) {
         // Placement decided by the form itself happens when it is first shown.
         if (FPosition == poScreenCenter ||
@@ -397,12 +452,49 @@ void TForm::ApplyVisible() {
     if (!FShownOnce)
         FPlacementPending = FWindowState == wsNormal && !placedBySystem;
     FShownOnce = true;
+    if (!FWindow->isVisible())
+        PrepareWindowForDesktop();
+    RestoreWindowState();
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else if (FWindowState == wsMinimized)
         FWindow->showMinimized();
     else
         FWindow->show();
+}
+
+// What the desktop must know of a window before it appears. A window of the program's other than
+// its main window belongs to the main window: it leaves the screen and comes back with it, stays
+// above it and has no entry of its own in the task bar.
+void TForm::PrepareWindowForDesktop() {
+    TForm* mainForm = Application != nullptr ? Application->MainForm() : nullptr;
+    if (mainForm != nullptr && mainForm != this && mainForm->FWindow != nullptr) {
+        mainForm->FWindow->winId();
+        FWindow->winId();
+        FWindow->windowHandle()->setTransientParent(mainForm->FWindow->windowHandle());
+        platform::x11::skipTaskbar(FWindow);
+    }
+    if (Caption().empty())
+        platform::x11::clearTitle(FWindow);
+}
+
+// Brings the window back from where the desktop's frame put it: out of the minimized state always,
+// and out of the maximized state unless the form itself is maximized. A window that comes back
+// from being maximized stands where it last stood in its normal state.
+void TForm::RestoreWindowState() {
+    Qt::WindowStates now = desktopStateOf(FWindow);
+    Qt::WindowStates wanted = now & ~Qt::WindowMinimized;
+    if (FWindowState != wsMaximized)
+        wanted &= ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (wanted == now)
+        return;
+    bool leavesMaximized = (now & ~wanted & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    FWindow->setWindowState(wanted);
+    if (leavesMaximized) {
+        TRect bounds = FRestoredBounds;
+        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        ApplyBounds();
+    }
 }
 
 void TForm::Invalidate() {
@@ -415,6 +507,7 @@ void TForm::Repaint() {
 void TForm::BringToFront() {
     if (!Visible())
         return;
+    RestoreWindowState();
     FWindow->raise();
 }
 
@@ -423,6 +516,8 @@ bool TForm::Active() const {
 }
 
 void TForm::FocusControl(TWinControl* control) {
+    if (Visible())
+        RestoreWindowState();
     FWindow->activateWindow();
     FWindow->raise();
     if (control != nullptr)

@@ -123,7 +123,12 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    // Any form but the main form, once there is one: it stays with the main window on the desktop.
+    bool BelongsToMainForm() const;
     void LayoutWindow();
+    void GrowFrameAroundClient(const TRect& margins);
+    void PrepareWindowForDesktop();
+    void RestoreWindowState();
     int MenuBarHeight() const;
     TPoint FrameExtra() const;
     QMargins CurrentFrameMargins() const;
@@ -143,4 +148,8 @@ private:
     bool FHidePending = false;      // hidden; the window leaves the screen after the current event
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
     TRect FAppliedMargins;
+    // The outer size was computed with no frame known, before the window was first shown.
+    bool FLaidOutWithoutFrame = false;
+    // Where the window last stood in its normal state, neither minimized nor maximized.
+    TRect FRestoredBounds;
 };
