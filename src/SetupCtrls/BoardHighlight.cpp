@@ -371,14 +371,33 @@ std::string TBoardHighlight::AccessibleDescription() const {
 void TBoardHighlight::Click() {
     TComponentLink<TBoardHighlight> self(this);
     TGraphicControl::Click();
-    if (self)
+    if (!self)
+        return;
+    // A popup closed with Esc or its close box while the pointer stayed on the circle is not shown
+    // again by an enter: the click opens it, pinned, as the menu entry does.
+    if (GroupPopupShown())
         PinGroup();
+    else
+        MenuItemClick(this);
+}
+
+bool TBoardHighlight::GroupPopupShown() {
+    if (FPopup != nullptr)
+        return FPopup->Visible();
+    bool shown = false;
+    if (ParentIsBoardImage())
+        ForEachLinkedCircle([&shown](TBoardHighlight* circle) {
+            if (circle->FPopup != nullptr && circle->FPopup->Visible())
+                shown = true;
+        });
+    return shown;
 }
 
 void TBoardHighlight::PinGroup() {
     if (FPopup != nullptr) {
         FPinned = true;
-        SetMenuCheck(true);
+        if (FPopup->Visible())
+            SetMenuCheck(true);
     }
     if (ParentIsBoardImage())
         ForEachLinkedCircle([](TBoardHighlight* circle) { circle->PinPopup(); });
@@ -388,6 +407,9 @@ void TBoardHighlight::PinPopup() {
     if (FPopup == nullptr)
         return;
     FPinned = true;
+    // The entry is checked, and the popup given the focus, only while it is on screen.
+    if (!FPopup->Visible())
+        return;
     SetMenuCheck(true);
     FPopup->FocusControl(FPopup->FocusedControl());
 }

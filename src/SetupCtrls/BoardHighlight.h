@@ -106,8 +106,10 @@ public:
     void NextClick(TObject* Sender);
     void PreviousClick(TObject* Sender);
 
-    // Fires OnClick, then pins the popup.
+    // Fires OnClick, then pins the group's popup, or opens it pinned when it is not shown.
     void Click() override;
+    // Whether the popup of the circle's group is on screen.
+    bool GroupPopupShown();
 
     // To assistive technology a circle is a button named by its caption, described by the first
     // line of its panel's text; pressing it opens and pins its popup as its menu entry does.

@@ -187,7 +187,9 @@ void TSetupSupporter::DeferredSetup() {
         tech->SetName("TechForm");
         tech->SetCaption("Technical Support");
         tech->SetFormStyle(fsStayOnTop);
-        tech->SetPosition(poDefaultPosOnly);
+        // Centred over the main window: a stay-on-top window the desktop places at the top left
+        // would cover the main window's menu bar.
+        tech->SetPosition(poMainFormCenter);
         tech->CreateControls(SupportText(), [this](TObject* sender) { CloseButtonClick(sender); });
 
         bool cardsFound = true;
@@ -223,7 +225,7 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
     cards->SetName("PCIForm");
     cards->SetCaption(cardName + " Cards installed");
     cards->SetFormStyle(fsStayOnTop);
-    cards->SetPosition(poDefaultPosOnly);
+    cards->SetPosition(poMainFormCenter);
     cards->CreateControls([this](TObject* sender) { CloseButtonClick(sender); });
     cards->Show();
 

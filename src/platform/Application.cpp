@@ -15,6 +15,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 TApplication* Application = nullptr;
 
 namespace platform {
@@ -101,9 +107,62 @@ private:
 
 namespace {
 
+std::string programName(const char* path) {
+    std::string name = path != nullptr ? path : "tq5210-settings";
+    return name.substr(name.find_last_of('/') + 1);
+}
+
+// What Qt says while its platform starts, held back: when the platform cannot start, Qt's several
+// lines and its abort give way to one line of the program's own.
+struct QtStartLog {
+    std::string ProgramName;
+    std::vector<std::pair<QtMsgType, std::string>> Held;
+    bool DisplayUnreachable = false;
+};
+QtStartLog* qtStartLog = nullptr;
+
+void holdQtStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::string text = message.toStdString();
+    if (text.find("could not connect to display") != std::string::npos)
+        qtStartLog->DisplayUnreachable = true;
+    if (type != QtFatalMsg) {
+        qtStartLog->Held.emplace_back(type, std::move(text));
+        return;
+    }
+    if (qtStartLog->DisplayUnreachable)
+        std::cerr << platform::missingDisplayMessage(qtStartLog->ProgramName, qgetenv("DISPLAY").toStdString())
+                  << '\n';
+    else
+        std::cerr << qtStartLog->ProgramName << ": the windowing system could not be started: "
+                  << text.substr(0, text.find('\n')) << '\n';
+    std::_Exit(1);
+}
+
 std::unique_ptr<QApplication> startQt(int& argc, char** argv) {
+    QtStartLog log{programName(argc > 0 ? argv[0] : nullptr), {}, false};
+    auto environment = [](const char* name) { return std::getenv(name); };
+    if (platform::lacksXDisplay(environment, argc, argv)) {
+        std::cerr << platform::missingDisplayMessage(log.ProgramName, {}) << '\n';
+        std::exit(1);
+    }
     platform::applyQtPlatformChoice(argc, argv);
-    return std::make_unique<QApplication>(argc, argv);
+    qtStartLog = &log;
+    QtMessageHandler previous = qInstallMessageHandler(holdQtStartMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    qtStartLog = nullptr;
+    // The platform started: what Qt said on the way is passed on as it would have been.
+    for (const auto& [type, text] : log.Held) {
+        if (type == QtDebugMsg)
+            qDebug("%s", text.c_str());
+        else if (type == QtInfoMsg)
+            qInfo("%s", text.c_str());
+        else if (type == QtWarningMsg)
+            qWarning("%s", text.c_str());
+        else
+            qCritical("%s", text.c_str());
+    }
+    return application;
 }
 
 } // namespace

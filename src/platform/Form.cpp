@@ -158,9 +158,9 @@ QMargins TForm::CurrentFrameMargins() const {
         return m;
     FrameOfKind& kind = frameOfKind(FBorderStyle, BelongsToMainForm());
     if (!kind.Margins && !kind.Asked) {
-        // Asked once per kind, with this window as the example: its flags are the kind's.
+        // Asked once per kind, of a window with this one's flags.
         kind.Asked = true;
-        kind.Margins = platform::x11::askFrameExtents(FWindow);
+        kind.Margins = platform::x11::askFrameExtents(FWindow->windowFlags());
     }
     return kind.Margins.value_or(QMargins());
 }

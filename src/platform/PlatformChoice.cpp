@@ -23,9 +23,15 @@ bool commandLineNamesPlatform(int argc, const char* const* argv) {
 
 } // namespace
 
+namespace {
+bool userChosePlatform(const EnvironmentLookup& environment, int argc, const char* const* argv) {
+    return isSetAndNotEmpty(environment("QT_QPA_PLATFORM")) || commandLineNamesPlatform(argc, argv);
+}
+} // namespace
+
 std::optional<std::string> chooseQtPlatform(const EnvironmentLookup& environment, int argc,
                                             const char* const* argv) {
-    if (isSetAndNotEmpty(environment("QT_QPA_PLATFORM")) || commandLineNamesPlatform(argc, argv))
+    if (userChosePlatform(environment, argc, argv))
         return std::nullopt;
     const char* sessionType = environment("XDG_SESSION_TYPE");
     bool waylandSession = (sessionType != nullptr && std::string_view(sessionType) == "wayland") ||
@@ -36,6 +42,18 @@ std::optional<std::string> chooseQtPlatform(const EnvironmentLookup& environment
     // Qt tries the platforms in order and passes over one whose plugin is missing or cannot
     // connect, so the session's own platform still starts the program when xcb cannot.
     return "xcb;wayland";
+}
+
+bool lacksXDisplay(const EnvironmentLookup& environment, int argc, const char* const* argv) {
+    return !userChosePlatform(environment, argc, argv) && !isSetAndNotEmpty(environment("DISPLAY"));
+}
+
+std::string missingDisplayMessage(const std::string& programName, const std::string& display) {
+    std::string problem = display.empty() ? "there is no X display to show the guide on (DISPLAY is not set)"
+                                          : "cannot reach the X display " + display;
+    return programName + ": " + problem +
+           ". The guide needs an X display (on a Wayland desktop, XWayland): start it from the "
+           "desktop's own session, or set DISPLAY to a running X server.";
 }
 
 void applyQtPlatformChoice(int argc, const char* const* argv) {

@@ -21,4 +21,13 @@ std::optional<std::string> chooseQtPlatform(const EnvironmentLookup& environment
 // Makes the choice for this process; call it before QApplication is constructed.
 void applyQtPlatformChoice(int argc, const char* const* argv);
 
+// What the program says, in one line, when it has no X display to show its windows on, or nothing
+// when it has one or the user chose a platform. display is the display named, or empty when
+// DISPLAY names none.
+std::string missingDisplayMessage(const std::string& programName, const std::string& display);
+
+// Whether Qt would be left without an X display: no platform chosen by the user and DISPLAY unset
+// or empty (a Wayland session without XWayland, a text console, a service).
+bool lacksXDisplay(const EnvironmentLookup& environment, int argc, const char* const* argv);
+
 } // namespace platform

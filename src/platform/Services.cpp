@@ -28,9 +28,9 @@ QWidget* messageBoxOwner() {
     return Application->MainForm()->Window();
 }
 
-// The box belongs to the main window and is modal to every window of the program. The top-most
-// flag keeps it above the program's stay-on-top windows (the help window, popups), which would
-// otherwise hide a box that waits for an answer.
+// The box belongs to the main window and is modal to every window of the program. It always stays
+// on top, raised and active as it appears: the program's stay-on-top windows (the help window,
+// popups) would otherwise hide a box that holds the keyboard while it waits for an answer.
 int desktopMessageBox(const std::string& text, const std::string& caption, int flags) {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(messageBoxOwner());
@@ -53,16 +53,14 @@ int desktopMessageBox(const std::string& text, const std::string& caption, int f
     default:
         break;
     }
-    if (flags & MB_TOPMOST)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (flags & MB_SETFOREGROUND)
-        QMetaObject::invokeMethod(
-            &box,
-            [&box] {
-                box.raise();
-                box.activateWindow();
-            },
-            Qt::QueuedConnection);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+            box.raise();
+            box.activateWindow();
+        },
+        Qt::QueuedConnection);
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 
 #include <iostream>
 
@@ -99,6 +100,40 @@ TControl* targetAt(TWinControl* control, QPoint local) {
     return control;
 }
 
+// The form whose window frame (caption or border) lies under a screen point, where the toolkit
+// reports no widget: to the program the frame is part of its window, as a form's caption is on
+// the desktop the program was written for. The form the pointer was over last is asked first.
+TForm* formFramedAt(QPoint globalPosition) {
+    auto framedHere = [&](TForm* form) {
+        if (form == nullptr || form->IsDestroying() || !form->Visible())
+            return false;
+        const QWidget* window = form->Window();
+        return window != nullptr && window->isVisible() && !window->isMinimized() &&
+               window->frameGeometry().contains(globalPosition) && !window->geometry().contains(globalPosition);
+    };
+    if (TControl* hovered = hoveredControl().Get())
+        if (TForm* form = TApplication::ParentFormOf(hovered); framedHere(form))
+            return form;
+    if (Application != nullptr)
+        for (int i = 0; i < Application->FormCount(); ++i)
+            if (framedHere(Application->Forms(i)))
+                return Application->Forms(i);
+    return nullptr;
+}
+
+// While the pointer is on a window's frame the toolkit tells nothing of its moves, nor of its
+// leaving the frame: the tracker looks at the pointer itself until it is over a widget again or
+// has left the frame.
+QTimer& frameWatch() {
+    static QTimer* timer = [] {
+        auto* watch = new QTimer(qApp);
+        watch->setInterval(25);
+        QObject::connect(watch, &QTimer::timeout, [] { MouseTracker::update(); });
+        return watch;
+    }();
+    return *timer;
+}
+
 QPoint localPoint(TControl* target, TWinControl* window, QPoint windowPoint) {
     TPoint offset = target == window ? TPoint{0, 0} : target->OffsetInWindow();
     return {windowPoint.x() - offset.X, windowPoint.y() - offset.Y};
@@ -149,10 +184,18 @@ void MouseTracker::update() {
 void MouseTracker::update(QPoint globalPosition) {
     guarded([&] {
         TControl* target = nullptr;
+        bool onFrame = false;
         if (QWidget* widget = QApplication::widgetAt(globalPosition)) {
             if (TWinControl* control = TWinControl::FromWidget(widget); control && !control->IsDestroying())
                 target = targetAt(control, control->Widget()->mapFromGlobal(globalPosition));
+        } else if (TForm* form = formFramedAt(globalPosition)) {
+            target = form;
+            onFrame = true;
         }
+        if (onFrame)
+            frameWatch().start();
+        else
+            frameWatch().stop();
         if (target == hoveredControl().Get())
             return;
         TComponentLink<TControl> previous(hoveredControl().Get());

@@ -87,17 +87,17 @@ bool onXDisplay() {
     return connection() != nullptr;
 }
 
-std::optional<QMargins> askFrameExtents(QWidget* window) {
+std::optional<QMargins> askFrameExtents(Qt::WindowFlags flags) {
     xcb_connection_t* c = connection();
     if (c == nullptr)
         return std::nullopt;
-    auto id = static_cast<xcb_window_t>(window->winId());
+    // The question is asked for a window of its own, made only for it: a window of the program's
+    // that Qt has made early behaves differently when it is first shown.
+    QWidget example(nullptr, flags);
+    auto id = static_cast<xcb_window_t>(example.winId());
     xcb_window_t root = rootOf(c, id);
     if (root == XCB_WINDOW_NONE || !windowManagerSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS"))
         return std::nullopt;
-    // A window framed before keeps what its frame was.
-    if (auto known = frameExtents(c, id))
-        return known;
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <Qt>
 
 #include <optional>
 
@@ -14,10 +15,10 @@ namespace platform::x11 {
 // Whether the program runs on an X display (Qt's xcb platform).
 bool onXDisplay();
 
-// The frame the window manager will put around window, asked before the window is first shown
-// (the desktop's frame extents request); none when there is no window manager that answers.
-// Creates the window's native window when it has none yet.
-std::optional<QMargins> askFrameExtents(QWidget* window);
+// The frame the window manager puts around a window with the given flags, asked before any such
+// window is shown (the desktop's frame extents request, made for a window that is never shown);
+// none when there is no window manager that answers.
+std::optional<QMargins> askFrameExtents(Qt::WindowFlags flags);
 
 // Keeps the window out of the task bar and pagers: for a window that belongs to another one of
 // the program. Must be set before every show, since a window manager drops a window's states

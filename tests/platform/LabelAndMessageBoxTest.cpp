@@ -97,7 +97,9 @@ ShownBox showDesktopBox(int flags) {
     return shown;
 }
 
-TEST(DesktopMessageBox, BelongsToTheMainWindowIsModalToAllAndTopmostWhenAsked) {
+// Every box stays on top, whatever its flags ask: a box that waits for an answer must never be
+// hidden by the program's own stay-on-top windows.
+TEST(DesktopMessageBox, BelongsToTheMainWindowIsModalToAllAndAlwaysTopmost) {
     TForm main(nullptr);
     TForm* previous = Application->MainForm();
     Application->SetMainForm(&main);
@@ -110,7 +112,7 @@ TEST(DesktopMessageBox, BelongsToTheMainWindowIsModalToAllAndTopmostWhenAsked) {
         EXPECT_EQ(shown.Parent, main.Window());
         EXPECT_EQ(shown.Modality, Qt::ApplicationModal);
     }
-    EXPECT_FALSE(plain.StaysOnTop);
+    EXPECT_TRUE(plain.StaysOnTop);
     EXPECT_TRUE(topmost.StaysOnTop);
 }
 
