@@ -11,8 +11,9 @@ guide_packages=(
     libjpeg62-turbo-dev zlib1g-dev
     # Tests and benchmarks.
     libgtest-dev libgmock-dev libbenchmark-dev
-    # A virtual display with a window manager, and the tools that drive and photograph it.
-    xvfb xauth openbox xdotool imagemagick x11-utils fonts-dejavu-core
+    # A virtual display with two real window managers (xfwm4 reaches its settings over a session
+    # bus of its own), and the tools that drive and photograph it.
+    xvfb xauth openbox xfwm4 dbus-daemon xdotool wmctrl imagemagick x11-utils fonts-dejavu-core
     # Checking the desktop entry, and building the Debian package.
     desktop-file-utils dpkg-dev file
     # Peak memory of whole processes, for the benchmarks.

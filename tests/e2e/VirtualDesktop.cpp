@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -69,7 +72,42 @@ std::vector<long> PropertyNumbers(const std::string& report) {
     return numbers;
 }
 
+// The window ids xprop lists after "#" in a report of one WINDOW property, in order.
+std::vector<WindowId> PropertyWindows(const std::string& report) {
+    std::vector<WindowId> windows;
+    auto hash = report.find('#');
+    if (hash == std::string::npos)
+        return windows;
+    std::istringstream values(report.substr(hash + 1));
+    std::string value;
+    while (std::getline(values, value, ','))
+        windows.push_back(std::stoul(value, nullptr, 16));
+    return windows;
+}
+
+std::string HexId(WindowId window) {
+    std::ostringstream text;
+    text << "0x" << std::hex << window;
+    return text.str();
+}
+
+// The command that starts the window manager on the display. xfwm4 keeps its settings in the
+// desktop's settings service, which it reaches through a session bus of its own here.
+std::vector<std::string> WindowManagerCommand(const std::string& name) {
+    if (name == "openbox")
+        return {"openbox", "--sm-disable"};
+    if (name == "xfwm4")
+        return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+    throw std::runtime_error("TQ5210_WINDOW_MANAGER names an unknown window manager: " + name +
+                             " (openbox or xfwm4)");
+}
+
 } // namespace
+
+std::string WindowManagerName() {
+    const char* name = std::getenv("TQ5210_WINDOW_MANAGER");
+    return name != nullptr && *name != '\0' ? name : "openbox";
+}
 
 VirtualDesktop::VirtualDesktop() {
     int display[2];
@@ -91,8 +129,16 @@ VirtualDesktop::VirtualDesktop() {
     }
     close(display[0]);
 
-    FWindowManager =
-        std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, ClientOptions());
+    // The window manager's settings and caches go to a folder of this desktop's own.
+    char home[] = "/tmp/tq5210-e2e-home-XXXXXX";
+    if (mkdtemp(home) == nullptr)
+        throw std::runtime_error(std::string("cannot make a home folder: ") + std::strerror(errno));
+    FHome = home;
+    ChildOptions managerOptions = ClientOptions();
+    managerOptions.Environment.push_back("HOME=" + FHome);
+    managerOptions.Environment.push_back("XDG_CONFIG_HOME=" + FHome + "/config");
+    managerOptions.Environment.push_back("XDG_CACHE_HOME=" + FHome + "/cache");
+    FWindowManager = std::make_unique<ChildProcess>(WindowManagerCommand(WindowManagerName()), managerOptions);
     bool managed = WaitUntil(
         [this] {
             return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).Output.find("window id") !=
@@ -100,7 +146,7 @@ VirtualDesktop::VirtualDesktop() {
         },
         60s);
     if (!managed)
-        throw std::runtime_error("openbox did not start managing display " + FDisplay);
+        throw std::runtime_error(WindowManagerName() + " did not start managing display " + FDisplay);
     // Out of the way, so that the pointer rests over nothing that reacts to it.
     MoveMouse(ScreenWidth - 1, ScreenHeight - 1);
 }
@@ -110,6 +156,10 @@ VirtualDesktop::~VirtualDesktop() {
         FWindowManager->Stop();
     if (FServer)
         FServer->Stop();
+    if (!FHome.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(FHome, ignored);
+    }
 }
 
 ChildOptions VirtualDesktop::ClientOptions(const std::string& logPath) const {
@@ -191,6 +241,14 @@ std::optional<WindowId> VirtualDesktop::ActiveWindow() const {
     return std::stoul(result.Output);
 }
 
+std::vector<WindowId> VirtualDesktop::Stacking() const {
+    return PropertyWindows(Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).Output);
+}
+
+bool VirtualDesktop::Viewable(WindowId window) const {
+    return Run({"xwininfo", "-id", std::to_string(window)}).Output.find("IsViewable") != std::string::npos;
+}
+
 QRect VirtualDesktop::WorkArea() const {
     // The first four numbers describe the first desktop: x, y, width, height.
     auto numbers = PropertyNumbers(Run({"xprop", "-root", "_NET_WORKAREA"}).Output);
@@ -211,6 +269,48 @@ QImage VirtualDesktop::Screenshot() const {
 
 void VirtualDesktop::MoveMouse(int x, int y) const {
     RunChecked({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
+
+QPoint VirtualDesktop::MouseLocation() const {
+    // "X=12\nY=34\nSCREEN=0\nWINDOW=..."
+    std::string report = Run({"xdotool", "getmouselocation", "--shell"}).Output;
+    auto number = [&](const std::string& name) {
+        auto at = report.find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(report.substr(at + name.size() + 1));
+    };
+    return QPoint(number("X"), number("Y"));
+}
+
+void VirtualDesktop::GlideMouse(int x, int y) const {
+    // Three pixels every 8 ms, about 375 pixels a second: slow enough that every window and frame
+    // on the way sees the pointer pass.
+    constexpr int pixelsPerStep = 3;
+    QPoint from = MouseLocation();
+    int distance = std::max(std::abs(x - from.x()), std::abs(y - from.y()));
+    int steps = std::max(1, (distance + pixelsPerStep - 1) / pixelsPerStep);
+    std::vector<std::string> command{"xdotool"};
+    for (int step = 1; step <= steps; ++step) {
+        command.insert(command.end(), {"mousemove", std::to_string(from.x() + (x - from.x()) * step / steps),
+                                       std::to_string(from.y() + (y - from.y()) * step / steps), "sleep",
+                                       "0.008"});
+    }
+    RunChecked(command);
+}
+
+void VirtualDesktop::Minimize(WindowId window) const {
+    RunChecked({"xdotool", "windowminimize", std::to_string(window)});
+}
+
+void VirtualDesktop::Maximize(WindowId window) const {
+    RunChecked({"wmctrl", "-i", "-r", HexId(window), "-b", "add,maximized_vert,maximized_horz"});
+}
+
+void VirtualDesktop::Shade(WindowId window) const {
+    RunChecked({"wmctrl", "-i", "-r", HexId(window), "-b", "add,shaded"});
+}
+
+void VirtualDesktop::Activate(WindowId window) const {
+    RunChecked({"wmctrl", "-i", "-a", HexId(window)});
 }
 
 void VirtualDesktop::Click(int x, int y) const {

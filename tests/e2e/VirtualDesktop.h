@@ -1,5 +1,6 @@
-// A private X display for the end-to-end tests: Xvfb with a 1024 x 768 screen and openbox as the
-// window manager, plus the X tools that drive and inspect it (xdotool, xwininfo, xprop, import).
+// A private X display for the end-to-end tests: Xvfb with a 1024 x 768 screen and a real window
+// manager (openbox, or xfwm4 when TQ5210_WINDOW_MANAGER says so), plus the X tools that drive and
+// inspect it (xdotool, wmctrl, xwininfo, xprop, import).
 #pragma once
 
 #include "ChildProcess.h"
@@ -20,6 +21,10 @@ struct WindowGeometry {
     QMargins Frame; // what the window manager adds around it
     QRect Outer() const { return Client.marginsAdded(Frame); }
 };
+
+// The window manager the tests run under: TQ5210_WINDOW_MANAGER ("openbox" or "xfwm4"), openbox
+// when it is not set.
+std::string WindowManagerName();
 
 class VirtualDesktop {
 public:
@@ -44,16 +49,31 @@ public:
     // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_MAXIMIZED_VERT".
     std::vector<std::string> States(WindowId window) const;
     std::optional<WindowId> ActiveWindow() const;
+    // The managed windows from the bottom of the stack to the top, as the window manager keeps them.
+    std::vector<WindowId> Stacking() const;
+    // Whether the window is on the screen (mapped), rather than minimized, shaded or withdrawn.
+    bool Viewable(WindowId window) const;
     QRect WorkArea() const;
     QImage Screenshot() const;
 
     void MoveMouse(int x, int y) const;
+    // Moves the pointer from where it is to the point the way a hand does, a few pixels a step,
+    // so that it passes over every window and frame on the way.
+    void GlideMouse(int x, int y) const;
+    QPoint MouseLocation() const;
     void Click(int x, int y) const;
     void PressKeys(const std::string& keys) const;
+    // What a task bar or a frame's buttons ask of the window manager for a window.
+    void Minimize(WindowId window) const;
+    void Maximize(WindowId window) const;
+    void Shade(WindowId window) const;
+    // What a task bar does when its entry is clicked: brings the window back and makes it active.
+    void Activate(WindowId window) const;
 
 private:
     void RunChecked(const std::vector<std::string>& arguments) const;
     std::string FDisplay;
+    std::string FHome; // the window manager's home folder, removed with the desktop
     std::unique_ptr<ChildProcess> FServer;
     std::unique_ptr<ChildProcess> FWindowManager;
 };
