@@ -331,8 +331,13 @@ void TBoardHighlight::WndProc(TMessage& message) {
 }
 
 void TBoardHighlight::MouseEnter(intptr_t wParam) {
-    if (FHovered)
+    if (FHovered) {
+        // The group's popup is open, but the user may have minimized it or rolled it up from its
+        // frame: pointing at the circle brings it back.
+        if (TPopupForm* popup = GroupPopup(); popup != nullptr && popup->Visible() && popup->SetAside())
+            popup->Show();
         return;
+    }
     FHovered = true;
     Invalidate();
     if (FCreatePopup)
@@ -382,15 +387,19 @@ void TBoardHighlight::Click() {
 }
 
 bool TBoardHighlight::GroupPopupShown() {
-    if (FPopup != nullptr)
-        return FPopup->Visible();
-    bool shown = false;
-    if (ParentIsBoardImage())
-        ForEachLinkedCircle([&shown](TBoardHighlight* circle) {
-            if (circle->FPopup != nullptr && circle->FPopup->Visible())
-                shown = true;
-        });
-    return shown;
+    TPopupForm* popup = GroupPopup();
+    return popup != nullptr && popup->Visible();
+}
+
+TPopupForm* TBoardHighlight::GroupPopup() {
+    if (FPopup != nullptr || !ParentIsBoardImage())
+        return FPopup;
+    TPopupForm* found = nullptr;
+    ForEachLinkedCircle([&found](TBoardHighlight* circle) {
+        if (found == nullptr)
+            found = circle->FPopup;
+    });
+    return found;
 }
 
 void TBoardHighlight::PinGroup() {

@@ -108,6 +108,8 @@ public:
 
     // Fires OnClick, then pins the group's popup, or opens it pinned when it is not shown.
     void Click() override;
+    // The popup of the circle's group, whichever linked circle made it; nil until one did.
+    TPopupForm* GroupPopup();
     // Whether the popup of the circle's group is on screen.
     bool GroupPopupShown();
 

@@ -47,8 +47,9 @@ void TPopupForm::WMActivate(TMessage& message) {
 void TPopupForm::CMMouseLeave(TMessage& message) {
     TPoint cursor = GetCursorPos();
     TPoint inside{cursor.X - Left(), cursor.Y - Top()};
-    // Moving between the popup's own controls, or onto its caption or frame, keeps it open.
-    if (PtInRect(Rect(0, 0, Width(), Height()), inside) || !FCloseOnLeave) {
+    // Moving between the popup's own controls, or onto its caption or frame, keeps it open. A
+    // popup the desktop has set aside (minimized or rolled up) holds no pointer.
+    if ((PtInRect(Rect(0, 0, Width(), Height()), inside) && !SetAside()) || !FCloseOnLeave) {
         TForm::WndProc(message);
         return;
     }

@@ -478,10 +478,12 @@ void TForm::PrepareWindowForDesktop() {
         platform::x11::clearTitle(FWindow);
 }
 
-// Brings the window back from where the desktop's frame put it: out of the minimized state always,
-// and out of the maximized state unless the form itself is maximized. A window that comes back
+// Brings the window back from where the desktop's frame put it: out of the minimized and rolled-up
+// states always, and out of the maximized state unless the form itself is maximized. A window that comes back
 // from being maximized stands where it last stood in its normal state.
 void TForm::RestoreWindowState() {
+    if (FWindow->isVisible())
+        platform::x11::leaveShadedState(FWindow);
     Qt::WindowStates now = desktopStateOf(FWindow);
     Qt::WindowStates wanted = now & ~Qt::WindowMinimized;
     if (FWindowState != wsMaximized)
@@ -509,6 +511,10 @@ void TForm::BringToFront() {
         return;
     RestoreWindowState();
     FWindow->raise();
+}
+
+bool TForm::SetAside() const {
+    return FWindow->isMinimized() || platform::x11::isShaded(FWindow);
 }
 
 bool TForm::Active() const {

@@ -61,12 +61,16 @@ public:
     void SetPosition(TPosition value);
     bool AutoScroll = false;
 
-    // Shows the form and brings it to the front.
+    // Shows the form and brings it to the front, back in its own state if the desktop minimized,
+    // maximized or rolled it up.
     void Show();
     void Hide() { SetVisible(false); }
     // Asks OnClose what to do, then hides the form; closing the main form ends the program.
     void Close();
     bool Active() const;
+    // Whether the desktop has the window minimized or rolled up into its caption (the user did so
+    // from its frame or the task bar): its contents are not on the screen.
+    bool SetAside() const;
     // Makes the form the active window and puts the focus on control, or without one back on the
     // control that last had it in this window (or on the form).
     void FocusControl(TWinControl* control);

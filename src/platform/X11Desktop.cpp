@@ -136,6 +136,38 @@ void skipTaskbar(QWidget* window) {
     xcb_flush(c);
 }
 
+bool isShaded(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    auto id = static_cast<xcb_window_t>(window->winId());
+    std::vector<uint32_t> states = property(c, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom(c, "_NET_WM_STATE_SHADED")) != states.end();
+}
+
+void leaveShadedState(QWidget* window) {
+    if (!isShaded(window))
+        return;
+    xcb_connection_t* c = connection();
+    auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_atom_t stateName = atom(c, "_NET_WM_STATE");
+    xcb_atom_t shaded = atom(c, "_NET_WM_STATE_SHADED");
+    xcb_window_t root = rootOf(c, id);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = id;
+    request.type = stateName;
+    request.data.data32[0] = 0; // remove the state
+    request.data.data32[1] = shaded;
+    request.data.data32[3] = 1; // asked by an application
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+}
+
 void clearTitle(QWidget* window) {
     xcb_connection_t* c = connection();
     if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))

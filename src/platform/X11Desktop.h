@@ -25,6 +25,13 @@ std::optional<QMargins> askFrameExtents(Qt::WindowFlags flags);
 // when it is withdrawn.
 void skipTaskbar(QWidget* window);
 
+// Whether the user rolled the window up into its caption (shaded).
+bool isShaded(QWidget* window);
+
+// Asks the window manager to unroll a window that the user rolled up into its caption (shaded),
+// a state of the desktop's that Qt does not know of.
+void leaveShadedState(QWidget* window);
+
 // Qt names a window with an empty title after the program; this gives it the empty caption asked.
 // Must follow every change of the title that Qt makes.
 void clearTitle(QWidget* window);
