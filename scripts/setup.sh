@@ -12,8 +12,9 @@ guide_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # A virtual display with a window manager, and the tools that drive and photograph it.
     xvfb xauth openbox xdotool imagemagick x11-utils fonts-dejavu-core
-    # Checking the desktop entry, and building the Debian package.
-    desktop-file-utils dpkg-dev file
+    # Checking the desktop entry; building the Debian package and its manual pages, and checking
+    # the package, its AppStream metainfo and its manual pages.
+    desktop-file-utils dpkg-dev file scdoc lintian appstream man-db
     # Peak memory of whole processes, for the benchmarks.
     time
 )
