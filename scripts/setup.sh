@@ -14,8 +14,9 @@ guide_packages=(
     # A virtual display with two real window managers (xfwm4 reaches its settings over a session
     # bus of its own), and the tools that drive and photograph it.
     xvfb xauth openbox xfwm4 dbus-daemon xdotool wmctrl imagemagick x11-utils fonts-dejavu-core
-    # Checking the desktop entry, and building the Debian package.
-    desktop-file-utils dpkg-dev file
+    # Checking the desktop entry; building the Debian package and its manual pages, and checking
+    # the package, its AppStream metainfo and its manual pages.
+    desktop-file-utils dpkg-dev file scdoc lintian appstream man-db
     # Peak memory of whole processes, for the benchmarks.
     time
 )
