@@ -116,6 +116,7 @@ std::string programName(const char* path) {
 // lines and its abort give way to one line of the program's own.
 struct QtStartLog {
     std::string ProgramName;
+    std::string Display;
     std::vector<std::pair<QtMsgType, std::string>> Held;
     bool DisplayUnreachable = false;
 };
@@ -130,8 +131,7 @@ void holdQtStartMessage(QtMsgType type, const QMessageLogContext&, const QString
         return;
     }
     if (qtStartLog->DisplayUnreachable)
-        std::cerr << platform::missingDisplayMessage(qtStartLog->ProgramName, qgetenv("DISPLAY").toStdString())
-                  << '\n';
+        std::cerr << platform::missingDisplayMessage(qtStartLog->ProgramName, qtStartLog->Display) << '\n';
     else
         std::cerr << qtStartLog->ProgramName << ": the windowing system could not be started: "
                   << text.substr(0, text.find('\n')) << '\n';
@@ -139,8 +139,9 @@ void holdQtStartMessage(QtMsgType type, const QMessageLogContext&, const QString
 }
 
 std::unique_ptr<QApplication> startQt(int& argc, char** argv) {
-    QtStartLog log{programName(argc > 0 ? argv[0] : nullptr), {}, false};
     auto environment = [](const char* name) { return std::getenv(name); };
+    QtStartLog log{programName(argc > 0 ? argv[0] : nullptr), platform::displayToOpen(environment, argc, argv),
+                   {}, false};
     if (platform::lacksXDisplay(environment, argc, argv)) {
         std::cerr << platform::missingDisplayMessage(log.ProgramName, {}) << '\n';
         std::exit(1);

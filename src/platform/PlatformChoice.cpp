@@ -11,14 +11,20 @@ bool isSetAndNotEmpty(const char* value) {
     return value != nullptr && *value != '\0';
 }
 
-// Qt takes "-platform NAME" and "--platform NAME", the name always as the next argument.
-bool commandLineNamesPlatform(int argc, const char* const* argv) {
+// Qt takes "-NAME VALUE" and "--NAME VALUE", the value always as the next argument.
+const char* commandLineOption(int argc, const char* const* argv, std::string_view name) {
     for (int i = 1; i + 1 < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "-platform" || argument == "--platform")
-            return true;
+        if (argument.starts_with("--"))
+            argument.remove_prefix(1);
+        if (argument.size() == name.size() + 1 && argument.front() == '-' && argument.substr(1) == name)
+            return argv[i + 1];
     }
-    return false;
+    return nullptr;
+}
+
+bool commandLineNamesPlatform(int argc, const char* const* argv) {
+    return commandLineOption(argc, argv, "platform") != nullptr;
 }
 
 } // namespace
@@ -44,8 +50,15 @@ std::optional<std::string> chooseQtPlatform(const EnvironmentLookup& environment
     return "xcb;wayland";
 }
 
+std::string displayToOpen(const EnvironmentLookup& environment, int argc, const char* const* argv) {
+    if (const char* named = commandLineOption(argc, argv, "display"))
+        return named;
+    const char* display = environment("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
 bool lacksXDisplay(const EnvironmentLookup& environment, int argc, const char* const* argv) {
-    return !userChosePlatform(environment, argc, argv) && !isSetAndNotEmpty(environment("DISPLAY"));
+    return !userChosePlatform(environment, argc, argv) && displayToOpen(environment, argc, argv).empty();
 }
 
 std::string missingDisplayMessage(const std::string& programName, const std::string& display) {

@@ -26,8 +26,11 @@ void applyQtPlatformChoice(int argc, const char* const* argv);
 // DISPLAY names none.
 std::string missingDisplayMessage(const std::string& programName, const std::string& display);
 
-// Whether Qt would be left without an X display: no platform chosen by the user and DISPLAY unset
-// or empty (a Wayland session without XWayland, a text console, a service).
+// The X display Qt opens: the one "-display NAME" names, else DISPLAY; empty when neither does.
+std::string displayToOpen(const EnvironmentLookup& environment, int argc, const char* const* argv);
+
+// Whether Qt would be left without an X display: no platform chosen by the user and no display
+// named (a Wayland session without XWayland, a text console, a service).
 bool lacksXDisplay(const EnvironmentLookup& environment, int argc, const char* const* argv);
 
 } // namespace platform
