@@ -1,6 +1,7 @@
 #include "GuideTest.h"
 
 #include <QColor>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +73,7 @@ std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int men
 
 void GuideTest::SetUp() {
     desktop = std::make_unique<VirtualDesktop>();
-    program = std::make_unique<ProgramOnDesktop>(*desktop, PROGRAM_PATH, ProgramEnvironment());
+    program = std::make_unique<ProgramOnDesktop>(*desktop, ProgramPath(), ProgramEnvironment());
 }
 
 void GuideTest::TearDown() {
@@ -188,4 +189,75 @@ std::optional<bool> BoardOnScreenTest::MenuShowsCheckMark(const QRect& menu) {
     if (!drawn)
         return std::nullopt;
     return DarkPixels(screen, QRect(menu.left() + 2, menu.top() + 2, 22, menu.height() - 4)) >= 6;
+}
+
+std::optional<WindowId> PopupTest::VisiblePopup() {
+    auto windows = desktop->FindWindows(ProgramId(), popupName);
+    if (windows.empty())
+        return std::nullopt;
+    return windows.front();
+}
+
+std::optional<WindowGeometry> PopupTest::WaitForPopup() {
+    std::optional<WindowGeometry> geometry;
+    WaitUntil(
+        [&] {
+            auto window = VisiblePopup();
+            geometry = window ? desktop->Geometry(*window) : std::nullopt;
+            return geometry && !geometry->Client.isEmpty();
+        },
+        settleTimeout);
+    return geometry;
+}
+
+bool PopupTest::WaitForPopupHidden() {
+    return WaitUntil([&] { return !VisiblePopup(); }, settleTimeout);
+}
+
+std::optional<WindowId> PopupTest::WaitForWindow(const std::string& namePattern) {
+    std::optional<WindowId> found;
+    WaitUntil(
+        [&] {
+            auto windows = desktop->FindWindows(ProgramId(), namePattern);
+            if (!windows.empty())
+                found = windows.front();
+            return found.has_value() || !program->Process().Running();
+        },
+        settleTimeout);
+    return found;
+}
+
+bool PopupTest::WaitUntilActive(WindowId window) {
+    return WaitUntil([&] { return desktop->ActiveWindow() == window; }, settleTimeout);
+}
+
+std::optional<bool> PopupTest::SettingsEntryChecked() {
+    std::vector<WindowId> before = desktop->FindWindows(ProgramId());
+    auto menu = OpenSettingsMenu();
+    if (!menu)
+        return std::nullopt;
+    std::optional<bool> checked = MenuShowsCheckMark(*menu);
+    desktop->PressKeys("Escape");
+    bool closed =
+        WaitUntil([&] { return desktop->FindWindows(ProgramId()).size() <= before.size(); }, settleTimeout);
+    return closed ? checked : std::nullopt;
+}
+
+void PopupTest::ChooseSettingsEntry() {
+    auto menu = OpenSettingsMenu();
+    ASSERT_TRUE(menu) << "clicking Settings opened no menu";
+    ClickAt(menu->center());
+}
+
+void PopupTest::ChooseHelpEntry(const std::string& hotKey) {
+    ClickAt(blank);
+    ASSERT_TRUE(WaitUntilActive(mainWindow)) << "a click on its background did not activate the main window";
+    desktop->PressKeys("alt+h");
+    desktop->PressKeys(hotKey);
+}
+
+std::string PopupTest::Save(const QImage& screen, const std::string& what) {
+    std::string path = QDir::tempPath().toStdString() + "/e2e-" + what + "-" + std::to_string(ProgramId()) + ".png";
+    screen.save(QString::fromStdString(path));
+    return path;
 }

@@ -42,6 +42,8 @@ protected:
     void TearDown() override;
 
     pid_t ProgramId() { return program->Process().Id(); }
+    // The program started: the guide itself unless a test starts a host of the guide's instead.
+    virtual std::string ProgramPath() const { return PROGRAM_PATH; }
     // "NAME=value" entries the program is started with, on top of the desktop's own.
     virtual std::vector<std::string> ProgramEnvironment() const { return {}; }
 
@@ -74,4 +76,39 @@ protected:
     std::vector<QRect> menuTitles;
     QRect circle; // on the screen
     QPoint blank; // the main window's empty background, away from the board and the popup
+};
+
+inline const std::string popupName = "^Input Filters$";
+inline const std::string helpWindowName = "^Instructions for Settings utility$";
+inline const std::string supportWindowName = "^Technical Support$";
+
+// The board on screen, with what the tests of the "Input &Filters" popup need: finding the popup,
+// moving and clicking the pointer, the Settings menu and its check mark.
+class PopupTest : public BoardOnScreenTest {
+protected:
+    std::optional<WindowId> VisiblePopup();
+    // The popup's geometry once it is visible and placed.
+    std::optional<WindowGeometry> WaitForPopup();
+    bool WaitForPopupHidden();
+    // The first visible window of the program whose name matches, once there is one.
+    std::optional<WindowId> WaitForWindow(const std::string& namePattern);
+    bool WaitUntilActive(WindowId window);
+
+    void EnterCircle() { desktop->MoveMouse(circle.center().x(), circle.center().y()); }
+    void MoveTo(QPoint point) { desktop->MoveMouse(point.x(), point.y()); }
+    void GlideTo(QPoint point) { desktop->GlideMouse(point.x(), point.y()); }
+    void ClickAt(QPoint point) { desktop->Click(point.x(), point.y()); }
+
+    // Opens the Settings menu, reads its entry's check mark and closes the menu again with Esc.
+    // Since the program answers the click only after every earlier pointer movement, what it did
+    // about those movements is settled once the menu has come and gone.
+    std::optional<bool> SettingsEntryChecked();
+    // Chooses Settings > Input Filters with the mouse; the menu holds that one entry.
+    void ChooseSettingsEntry();
+    // Makes the main window active with a click on its empty background and chooses an entry of
+    // its Help menu by its hot key ("o" for "How to use this program", "t" for the support window).
+    void ChooseHelpEntry(const std::string& hotKey);
+
+    // Saves the screenshot for a failure report; returns where.
+    std::string Save(const QImage& screen, const std::string& what);
 };

@@ -18,8 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string popupName = "^Input Filters$";
-
 // How many pixels of two pictures of the same size differ clearly in some channel.
 int DifferentPixels(const QImage& first, const QImage& second) {
     int count = 0;
@@ -66,67 +64,6 @@ RingLook SampleRing(const QImage& screen, const QRect& circle) {
     }
     return look;
 }
-
-class PopupTest : public BoardOnScreenTest {
-protected:
-    std::optional<WindowId> VisiblePopup() {
-        auto windows = desktop->FindWindows(ProgramId(), popupName);
-        if (windows.empty())
-            return std::nullopt;
-        return windows.front();
-    }
-
-    // The popup's geometry once it is visible and placed.
-    std::optional<WindowGeometry> WaitForPopup() {
-        std::optional<WindowGeometry> geometry;
-        WaitUntil(
-            [&] {
-                auto window = VisiblePopup();
-                geometry = window ? desktop->Geometry(*window) : std::nullopt;
-                return geometry && !geometry->Client.isEmpty();
-            },
-            settleTimeout);
-        return geometry;
-    }
-
-    bool WaitForPopupHidden() {
-        return WaitUntil([&] { return !VisiblePopup(); }, settleTimeout);
-    }
-
-    void EnterCircle() { desktop->MoveMouse(circle.center().x(), circle.center().y()); }
-    void MoveTo(QPoint point) { desktop->MoveMouse(point.x(), point.y()); }
-    void ClickAt(QPoint point) { desktop->Click(point.x(), point.y()); }
-
-    // Opens the Settings menu, reads its entry's check mark and closes the menu again with Esc.
-    // Since the program answers the click only after every earlier pointer movement, what it did
-    // about those movements is settled once the menu has come and gone.
-    std::optional<bool> SettingsEntryChecked() {
-        std::vector<WindowId> before = desktop->FindWindows(ProgramId());
-        auto menu = OpenSettingsMenu();
-        if (!menu)
-            return std::nullopt;
-        std::optional<bool> checked = MenuShowsCheckMark(*menu);
-        desktop->PressKeys("Escape");
-        bool closed = WaitUntil([&] { return desktop->FindWindows(ProgramId()).size() <= before.size(); },
-                                settleTimeout);
-        return closed ? checked : std::nullopt;
-    }
-
-    // Chooses Settings > Input Filters with the mouse; the menu holds that one entry.
-    void ChooseSettingsEntry() {
-        auto menu = OpenSettingsMenu();
-        ASSERT_TRUE(menu) << "clicking Settings opened no menu";
-        ClickAt(menu->center());
-    }
-
-    // Saves the screenshot for a failure report; returns where.
-    std::string Save(const QImage& screen, const std::string& what) {
-        std::string path = QDir::tempPath().toStdString() + "/e2e-popup-" + what + "-" +
-                           std::to_string(ProgramId()) + ".png";
-        screen.save(QString::fromStdString(path));
-        return path;
-    }
-};
 
 TEST_F(PopupTest, PointingAtTheCircleOpensThePopupAndLeavingClosesIt) {
     EnterCircle();
@@ -175,7 +112,7 @@ TEST_F(PopupTest, MovingIntoThePopupHoldsItUntilThePointerLeavesIt) {
         },
         settleTimeout);
     EXPECT_TRUE(answered && VisiblePopup())
-        << "the popup did not stay open while the pointer moved over it; see " << Save(screen, "held");
+        << "the popup did not stay open while the pointer moved over it; see " << Save(screen, "popup-held");
     MoveTo(blank);
     EXPECT_TRUE(WaitForPopupHidden()) << "leaving the held popup left it open";
     EXPECT_EQ(SettingsEntryChecked(), false) << "the menu entry stayed checked after the popup closed";
@@ -300,7 +237,7 @@ TEST_F(PopupTest, OpensAgainWhereAndAsTheUserLeftIt) {
             return LooksChecked(screen, moved->Client, 3);
         },
         settleTimeout))
-        << "clicking Filter 3 did not check it; see " << Save(screen, "check");
+        << "clicking Filter 3 did not check it; see " << Save(screen, "popup-check");
     const QImage closedJumper = screen.copy(JumperDrawing(moved->Client, 3));
     ASSERT_GT(DifferentPixels(closedJumper, openJumper), 50) << "FJ3 looks the same open and closed";
 
@@ -318,7 +255,7 @@ TEST_F(PopupTest, OpensAgainWhereAndAsTheUserLeftIt) {
                    DifferentPixels(screen.copy(JumperDrawing(reopened->Client, 3)), closedJumper) < 10;
         },
         settleTimeout);
-    EXPECT_TRUE(restored) << "Filter 3 or FJ3 lost its state; see " << Save(screen, "reopened");
+    EXPECT_TRUE(restored) << "Filter 3 or FJ3 lost its state; see " << Save(screen, "popup-reopened");
     EXPECT_FALSE(LooksChecked(screen, reopened->Client, 2));
     // Opened again unpinned: leaving the circle closes it.
     MoveTo(blank);
@@ -380,7 +317,7 @@ TEST_F(PopupTest, CheckBoxesAndJumperDrawingsMirrorEachOther) {
             settleTimeout);
         EXPECT_TRUE(mirrored) << "expected Filter 3 " << (step.Checked ? "checked" : "unchecked")
                               << " and FJ3 " << (step.Checked ? "closed" : "open") << "; see "
-                              << Save(screen, "mirror");
+                              << Save(screen, "popup-mirror");
         EXPECT_EQ(DifferentPixels(otherJumper(screen), otherBefore), 0) << "FJ4 changed too";
         if (!mirrored)
             return;
@@ -456,7 +393,7 @@ TEST_F(PopupTest, TheRingLightsUpWhileThePopupIsOpen) {
             },
             settleTimeout);
         EXPECT_TRUE(shown) << "expected the " << Name(step.Expected) << " look; " << look.Describe()
-                           << " (idle: " << idle.Describe() << "); see " << Save(screen, "ring");
+                           << " (idle: " << idle.Describe() << "); see " << Save(screen, "popup-ring");
     }
 }
 

@@ -27,10 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string popupName = "^Input Filters$";
-const std::string helpWindowName = "^Instructions for Settings utility$";
-const std::string supportWindowName = "^Technical Support$";
-
 constexpr int cyclesBeforeFirstReading = 100;
 
 int SoakCycles() {
