@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -151,11 +152,24 @@ QMargins frameMarginsOf(const QWidget* window) {
 }
 } // namespace
 
-// The window's own frame once the desktop has decorated it, else the frame of its kind.
+// The window's own frame while the desktop shows it decorated, else the frame of its kind.
 QMargins TForm::CurrentFrameMargins() const {
-    QMargins m = frameMarginsOf(FWindow);
-    if (!m.isNull())
-        return m;
+    // A hidden window has no frame; the one it gets when it shows again is its kind's.
+    if (FWindow->isVisible() && FShownFrame != TRect{})
+        return QMargins(FShownFrame.Left, FShownFrame.Top, FShownFrame.Right, FShownFrame.Bottom);
+    return KindFrameMargins();
+}
+
+// The frame of the window in its normal state, which its minimum size is for: a maximized window's
+// frame is another.
+QMargins TForm::NormalFrameMargins() const {
+    if (FWindowState == wsNormal && !FMaximizedByDesktop)
+        return CurrentFrameMargins();
+    QMargins kind = KindFrameMargins();
+    return kind.isNull() ? CurrentFrameMargins() : kind;
+}
+
+QMargins TForm::KindFrameMargins() const {
     FrameOfKind& kind = frameOfKind(FBorderStyle, BelongsToMainForm());
     if (!kind.Margins && !kind.Asked) {
         // Asked once per kind, of a window with this one's flags.
@@ -239,6 +253,9 @@ void TForm::GrowFrameAroundClient(const TRect& margins) {
     int top = keepOnScreen(Top(), Height(), growY, Screen->Height());
     SetBounds(left, top, Width() + growX, Height() + growY);
     SetConstraints(constraints);
+    // A form that centres itself stays centred as it grows.
+    if (Visible())
+        PlaceByPosition();
     ApplyBounds();
     SetConstraintsToWindow();
 }
@@ -246,10 +263,34 @@ void TForm::GrowFrameAroundClient(const TRect& margins) {
 void TForm::WindowGeometryChanged() {
     if (FWindow == nullptr)
         return;
-    QRect frame = FWindow->frameGeometry();
-    QMargins m = frameMarginsOf(FWindow);
-    bool normal = FWindowState == wsNormal && desktopStateOf(FWindow) == Qt::WindowNoState;
-    if (!m.isNull()) {
+    // The frame as the window manager says it is now; Qt reads it again only some time later.
+    QMargins m = platform::x11::frameExtents(FWindow).value_or(frameMarginsOf(FWindow));
+    FShownFrame = {m.left(), m.top(), m.right(), m.bottom()};
+    QRect frame = FWindow->geometry().marginsAdded(m);
+    bool maximizedByDesktop = FWindowState != wsMaximized &&
+                              (FWindow->isMaximized() || FWindow->isFullScreen() || platform::x11::isMaximized(FWindow));
+    if (maximizedByDesktop)
+        FMaximizedByDesktop = true;
+    bool normal = FWindowState == wsNormal && desktopStateOf(FWindow) == Qt::WindowNoState && !maximizedByDesktop;
+    if (normal && (FMaximizedByDesktop || FLeavingMaximized)) {
+        // Back from the maximized state, the window has its kind's normal frame again, though the
+        // window manager and Qt may announce the maximized one a little longer.
+        if (auto kind = frameOfKind(FBorderStyle, BelongsToMainForm()).Margins) {
+            m = *kind;
+            FShownFrame = {m.left(), m.top(), m.right(), m.bottom()};
+            frame = FWindow->geometry().marginsAdded(m);
+        }
+        FMaximizedByDesktop = false;
+        // Asked by the program, it goes back to where it last stood in its normal state, which the
+        // window manager does not always remember.
+        TRect bounds = FRestoredBounds;
+        if (std::exchange(FLeavingMaximized, false) &&
+            frame != QRect(bounds.Left, bounds.Top, bounds.Width(), bounds.Height())) {
+            SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+            ApplyBounds();
+            return;
+        }
+    } else if (!m.isNull()) {
         // A maximized window's frame (no borders, on most desktops) says nothing about the frame of
         // a normal window of its kind.
         if (normal)
@@ -288,7 +329,7 @@ void TForm::WindowGeometryChanged() {
     FSyncingFromWindow = false;
     // Where the window stands in its normal state is where it comes back to from the desktop's
     // maximized state.
-    if (desktopStateOf(FWindow) == Qt::WindowNoState)
+    if (normal)
         FRestoredBounds = BoundsRect();
     RealignChildren();
 }
@@ -373,7 +414,10 @@ void TForm::ApplyWindowFlags() {
         flags = Qt::Dialog;
     if (FBorderStyle == bsFormNone)
         flags |= Qt::FramelessWindowHint;
-    if (FFormStyle == fsStayOnTop)
+    // A window that belongs to the main window stays above it as its transient; stay-on-top for it
+    // means no more than that. Above every window of the desktop it would stay behind when the
+    // main window is minimized (some window managers leave such windows on the screen).
+    if (FFormStyle == fsStayOnTop && !BelongsToMainForm())
         flags |= Qt::WindowStaysOnTopHint;
     bool wasVisible = FWindow->isVisible();
     FWindow->setWindowFlags(flags);
@@ -382,7 +426,8 @@ void TForm::ApplyWindowFlags() {
 }
 
 void TForm::SetConstraintsToWindow() {
-    TPoint extra = FrameExtra();
+    QMargins m = NormalFrameMargins();
+    TPoint extra{m.left() + m.right(), m.top() + m.bottom()};
     TSizeConstraints c = Constraints();
     FWindow->setMinimumSize(std::max(0, c.MinWidth - extra.X), std::max(0, c.MinHeight - extra.Y));
 }
@@ -400,18 +445,8 @@ void TForm::SetVisible(bool value) {
         if (!m.isNull())
             GrowFrameAroundClient({m.left(), m.top(), m.right(), m.bottom()});
     }
-    if (value && !Visible()) {
-        // Placement decided by the form itself happens when it is first shown.
-        if (FPosition == poScreenCenter ||
-            (FPosition == poMainFormCenter && Application->MainForm() == this)) {
-            SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
-        } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
-            TForm* center = Application->MainForm();
-            if (center != nullptr && center != this)
-                SetBounds(center->Left() + (center->Width() - Width()) / 2,
-                          center->Top() + (center->Height() - Height()) / 2, Width(), Height());
-        }
-    }
+    if (value && !Visible())
+        PlaceByPosition();
     bool changed = value != Visible();
     TControl::SetVisible(value);
     if (!changed)
@@ -420,6 +455,18 @@ void TForm::SetVisible(bool value) {
         OnShow(this);
     if (!value && OnHide && !IsDestroying())
         OnHide(this);
+}
+
+// Placement decided by the form itself, which happens when it is shown.
+void TForm::PlaceByPosition() {
+    if (FPosition == poScreenCenter || (FPosition == poMainFormCenter && Application->MainForm() == this)) {
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+    } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
+        TForm* center = Application->MainForm();
+        if (center != nullptr && center != this)
+            SetBounds(center->Left() + (center->Width() - Width()) / 2,
+                      center->Top() + (center->Height() - Height()) / 2, Width(), Height());
+    }
 }
 
 void TForm::ApplyVisible() {
@@ -436,8 +483,10 @@ void TForm::ApplyVisible() {
                 FWindow,
                 [this] {
                     FHidePending = false;
-                    if (!Visible())
+                    if (!Visible()) {
                         FWindow->hide();
+                        FShownFrame = {};
+                    }
                 },
                 Qt::QueuedConnection);
         }
@@ -482,9 +531,19 @@ void TForm::PrepareWindowForDesktop() {
 // states always, and out of the maximized state unless the form itself is maximized. A window that comes back
 // from being maximized stands where it last stood in its normal state.
 void TForm::RestoreWindowState() {
-    if (FWindow->isVisible())
-        platform::x11::leaveShadedState(FWindow);
     Qt::WindowStates now = desktopStateOf(FWindow);
+    bool onScreen = FWindow->isVisible();
+    if (onScreen) {
+        platform::x11::leaveShadedState(FWindow);
+        // Qt hears of the desktop's states late (a maximized state after the new size), or not at
+        // all (a minimized state on some desktops): the window itself says what they are.
+        if (platform::x11::isMinimized(FWindow))
+            now |= Qt::WindowMinimized;
+        if (platform::x11::isMaximized(FWindow))
+            now |= Qt::WindowMaximized;
+    } else if (FMaximizedByDesktop) {
+        now |= Qt::WindowMaximized;
+    }
     Qt::WindowStates wanted = now & ~Qt::WindowMinimized;
     if (FWindowState != wsMaximized)
         wanted &= ~(Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -492,11 +551,22 @@ void TForm::RestoreWindowState() {
         return;
     bool leavesMaximized = (now & ~wanted & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     FWindow->setWindowState(wanted);
-    if (leavesMaximized) {
-        TRect bounds = FRestoredBounds;
-        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-        ApplyBounds();
+    if (onScreen && (now & Qt::WindowMinimized))
+        platform::x11::leaveMinimizedState(FWindow);
+    if (!leavesMaximized)
+        return;
+    // The window manager brings a window on the screen back from its maximized state by itself;
+    // once it is back the form puts it where it last stood in its normal state, if the window
+    // manager did not (see WindowGeometryChanged). Its frame's size is not known before then.
+    FMaximizedByDesktop = false;
+    FLeavingMaximized = true;
+    if (onScreen) {
+        platform::x11::leaveMaximizedState(FWindow);
+        return;
     }
+    TRect bounds = FRestoredBounds;
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    ApplyBounds();
 }
 
 void TForm::Invalidate() {
@@ -514,7 +584,7 @@ void TForm::BringToFront() {
 }
 
 bool TForm::SetAside() const {
-    return FWindow->isMinimized() || platform::x11::isShaded(FWindow);
+    return FWindow->isMinimized() || platform::x11::isMinimized(FWindow) || platform::x11::isShaded(FWindow);
 }
 
 bool TForm::Active() const {

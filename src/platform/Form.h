@@ -131,11 +131,14 @@ private:
     bool BelongsToMainForm() const;
     void LayoutWindow();
     void GrowFrameAroundClient(const TRect& margins);
+    void PlaceByPosition();
     void PrepareWindowForDesktop();
     void RestoreWindowState();
     int MenuBarHeight() const;
     TPoint FrameExtra() const;
     QMargins CurrentFrameMargins() const;
+    QMargins NormalFrameMargins() const;
+    QMargins KindFrameMargins() const;
 
     platform::FormWindow* FWindow;          // owned; holds the menu bar and the client widget
     QMenuBar* FMenuBar = nullptr;           // owned by FWindow
@@ -152,8 +155,14 @@ private:
     bool FHidePending = false;      // hidden; the window leaves the screen after the current event
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
     TRect FAppliedMargins;
+    // The frame the window manager last said the shown window has (left, top, right, bottom).
+    TRect FShownFrame;
     // The outer size was computed with no frame known, before the window was first shown.
     bool FLaidOutWithoutFrame = false;
     // Where the window last stood in its normal state, neither minimized nor maximized.
     TRect FRestoredBounds;
+    // The desktop maximized the window, which the form itself is not.
+    bool FMaximizedByDesktop = false;
+    // Asked out of the maximized state; its bounds are applied again once it has left it.
+    bool FLeavingMaximized = false;
 };

@@ -2,12 +2,14 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QtMath>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -72,13 +74,15 @@ bool windowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* f
     return std::find(supported.begin(), supported.end(), atom(c, feature)) != supported.end();
 }
 
-std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window) {
+// The window's frame in the program's pixels: the window manager counts the screen's, which Qt
+// scales by the window's pixel ratio on a high-density screen.
+std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window, qreal pixelRatio) {
     // Left, right, top, bottom.
     std::vector<uint32_t> extents = property(c, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
     if (extents.size() != 4)
         return std::nullopt;
-    return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]), static_cast<int>(extents[1]),
-                    static_cast<int>(extents[3]));
+    auto scaled = [pixelRatio](uint32_t pixels) { return qRound(static_cast<qreal>(pixels) / pixelRatio); };
+    return QMargins(scaled(extents[0]), scaled(extents[2]), scaled(extents[1]), scaled(extents[3]));
 }
 
 } // namespace
@@ -112,11 +116,18 @@ std::optional<QMargins> askFrameExtents(Qt::WindowFlags flags) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(250);
     while (steady_clock::now() < deadline) {
-        if (auto extents = frameExtents(c, id))
+        if (auto extents = frameExtents(c, id, example.devicePixelRatioF()))
             return extents;
         std::this_thread::sleep_for(microseconds(500));
     }
     return std::nullopt;
+}
+
+std::optional<QMargins> frameExtents(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    return frameExtents(c, static_cast<xcb_window_t>(window->winId()), window->devicePixelRatioF());
 }
 
 void skipTaskbar(QWidget* window) {
@@ -136,22 +147,54 @@ void skipTaskbar(QWidget* window) {
     xcb_flush(c);
 }
 
-bool isShaded(QWidget* window) {
+namespace {
+// Whether the window's _NET_WM_STATE holds any of the named states.
+bool hasAnyState(QWidget* window, std::initializer_list<const char*> names) {
     xcb_connection_t* c = connection();
     if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
         return false;
     auto id = static_cast<xcb_window_t>(window->winId());
     std::vector<uint32_t> states = property(c, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
-    return std::find(states.begin(), states.end(), atom(c, "_NET_WM_STATE_SHADED")) != states.end();
+    for (const char* name : names)
+        if (std::find(states.begin(), states.end(), atom(c, name)) != states.end())
+            return true;
+    return false;
+}
+} // namespace
+
+bool isMinimized(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    auto id = static_cast<xcb_window_t>(window->winId());
+    // WM_STATE: the state, then the icon window; 3 is iconic.
+    xcb_atom_t wmState = atom(c, "WM_STATE");
+    std::vector<uint32_t> state = property(c, id, wmState, wmState);
+    return (!state.empty() && state.front() == 3) || hasAnyState(window, {"_NET_WM_STATE_HIDDEN"});
 }
 
-void leaveShadedState(QWidget* window) {
-    if (!isShaded(window))
+void leaveMinimizedState(QWidget* window) {
+    if (!isMinimized(window))
         return;
     xcb_connection_t* c = connection();
+    xcb_map_window(c, static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(c);
+}
+
+bool isShaded(QWidget* window) {
+    return hasAnyState(window, {"_NET_WM_STATE_SHADED"});
+}
+
+bool isMaximized(QWidget* window) {
+    return hasAnyState(window,
+                       {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"});
+}
+
+namespace {
+// Asks the window manager to take two states (or one, with the second none) off a mapped window.
+void removeStates(QWidget* window, const char* first, const char* second) {
+    xcb_connection_t* c = connection();
     auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_atom_t stateName = atom(c, "_NET_WM_STATE");
-    xcb_atom_t shaded = atom(c, "_NET_WM_STATE_SHADED");
     xcb_window_t root = rootOf(c, id);
     if (root == XCB_WINDOW_NONE)
         return;
@@ -159,13 +202,27 @@ void leaveShadedState(QWidget* window) {
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = id;
-    request.type = stateName;
-    request.data.data32[0] = 0; // remove the state
-    request.data.data32[1] = shaded;
+    request.type = atom(c, "_NET_WM_STATE");
+    request.data.data32[0] = 0; // remove the states
+    request.data.data32[1] = atom(c, first);
+    request.data.data32[2] = second != nullptr ? atom(c, second) : 0;
     request.data.data32[3] = 1; // asked by an application
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c);
+}
+} // namespace
+
+void leaveShadedState(QWidget* window) {
+    if (isShaded(window))
+        removeStates(window, "_NET_WM_STATE_SHADED", nullptr);
+}
+
+void leaveMaximizedState(QWidget* window) {
+    if (!isMaximized(window))
+        return;
+    removeStates(window, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    removeStates(window, "_NET_WM_STATE_FULLSCREEN", nullptr);
 }
 
 void clearTitle(QWidget* window) {

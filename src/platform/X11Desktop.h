@@ -20,17 +20,35 @@ bool onXDisplay();
 // none when there is no window manager that answers.
 std::optional<QMargins> askFrameExtents(Qt::WindowFlags flags);
 
+// The frame the window manager has put around the window, as it says on the window now; none
+// when it says nothing.
+std::optional<QMargins> frameExtents(QWidget* window);
+
 // Keeps the window out of the task bar and pagers: for a window that belongs to another one of
 // the program. Must be set before every show, since a window manager drops a window's states
 // when it is withdrawn.
 void skipTaskbar(QWidget* window);
 
+// Whether the window manager has the window minimized (iconic), as it says on the window now.
+// Qt does not always hear of it.
+bool isMinimized(QWidget* window);
+
+// Brings a minimized window back to the screen: a minimized window mapped again is shown normally.
+void leaveMinimizedState(QWidget* window);
+
 // Whether the user rolled the window up into its caption (shaded).
 bool isShaded(QWidget* window);
+
+// Whether the window manager has the window maximized, in either direction, or full screen, as it
+// says on the window now. Qt hears of the state after the new size, and so later than this.
+bool isMaximized(QWidget* window);
 
 // Asks the window manager to unroll a window that the user rolled up into its caption (shaded),
 // a state of the desktop's that Qt does not know of.
 void leaveShadedState(QWidget* window);
+
+// Asks the window manager to bring a maximized or full-screen window back to its normal size.
+void leaveMaximizedState(QWidget* window);
 
 // Qt names a window with an empty title after the program; this gives it the empty caption asked.
 // Must follow every change of the title that Qt makes.

@@ -76,9 +76,8 @@ TEST_F(PopupTest, PointingAtTheCircleOpensThePopupAndLeavingClosesIt) {
     EXPECT_EQ(popup->Client.height(), 163 + 58 + 51);
     EXPECT_FALSE(popup->Outer().intersects(circle)) << Describe(popup->Outer());
     EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(popup->Outer())) << Describe(popup->Outer());
-    auto states = desktop->States(*VisiblePopup());
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE"), states.end())
-        << "the popup does not stay on top";
+    // It belongs to the main window, which keeps it above itself.
+    EXPECT_EQ(desktop->TransientFor(*VisiblePopup()), mainWindow) << "the popup does not stay on top";
 
     MoveTo(blank);
     EXPECT_TRUE(WaitForPopupHidden()) << "leaving the circle for the background left the popup open";
@@ -149,9 +148,7 @@ protected:
         case Way::DoneButton:
             return ClickAt(DoneButton(popup.Client));
         case Way::CloseBox:
-            // openbox draws the close box at the right end of the caption.
-            return ClickAt(QPoint(popup.Outer().right() - popup.Frame.right() - 9,
-                                  popup.Client.top() - popup.Frame.top() / 2));
+            return ClickAt(VirtualDesktop::CloseBox(popup));
         case Way::CheckedMenuEntry:
             return ChooseSettingsEntry();
         case Way::NextButton:

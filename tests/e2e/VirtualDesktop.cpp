@@ -218,7 +218,22 @@ std::string VirtualDesktop::Name(WindowId window) const {
 }
 
 std::vector<std::string> VirtualDesktop::States(WindowId window) const {
-    std::string report = Run({"xprop", "-id", std::to_string(window), "_NET_WM_STATE"}).Output;
+    return AtomNames(window, "_NET_WM_STATE");
+}
+
+std::vector<std::string> VirtualDesktop::AllowedActions(WindowId window) const {
+    return AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+std::optional<WindowId> VirtualDesktop::TransientFor(WindowId window) const {
+    auto windows = PropertyWindows(Run({"xprop", "-id", std::to_string(window), "WM_TRANSIENT_FOR"}).Output);
+    if (windows.empty())
+        return std::nullopt;
+    return windows.front();
+}
+
+std::vector<std::string> VirtualDesktop::AtomNames(WindowId window, const std::string& property) const {
+    std::string report = Run({"xprop", "-id", std::to_string(window), property}).Output;
     std::vector<std::string> states;
     auto equals = report.find('=');
     if (equals == std::string::npos)
@@ -311,6 +326,14 @@ void VirtualDesktop::Shade(WindowId window) const {
 
 void VirtualDesktop::Activate(WindowId window) const {
     RunChecked({"wmctrl", "-i", "-a", HexId(window)});
+}
+
+void VirtualDesktop::Close(WindowId window) const {
+    RunChecked({"wmctrl", "-i", "-c", HexId(window)});
+}
+
+QPoint VirtualDesktop::CloseBox(const WindowGeometry& window) {
+    return QPoint(window.Outer().right() - window.Frame.right() - 9, window.Client.top() - window.Frame.top() / 2);
 }
 
 void VirtualDesktop::Click(int x, int y) const {

@@ -48,6 +48,10 @@ public:
     std::string Name(WindowId window) const;
     // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_MAXIMIZED_VERT".
     std::vector<std::string> States(WindowId window) const;
+    // What the window manager lets the user do with the window, such as "_NET_WM_ACTION_MINIMIZE".
+    std::vector<std::string> AllowedActions(WindowId window) const;
+    // The window the window belongs to (WM_TRANSIENT_FOR), if any.
+    std::optional<WindowId> TransientFor(WindowId window) const;
     std::optional<WindowId> ActiveWindow() const;
     // The managed windows from the bottom of the stack to the top, as the window manager keeps them.
     std::vector<WindowId> Stacking() const;
@@ -69,8 +73,14 @@ public:
     void Shade(WindowId window) const;
     // What a task bar does when its entry is clicked: brings the window back and makes it active.
     void Activate(WindowId window) const;
+    // What a frame's close box asks: that the program close the window.
+    void Close(WindowId window) const;
+    // Where the close box of a window's frame is: both window managers draw it at the right end of
+    // the caption, its middle about nine pixels in from the frame's right border.
+    static QPoint CloseBox(const WindowGeometry& window);
 
 private:
+    std::vector<std::string> AtomNames(WindowId window, const std::string& property) const;
     void RunChecked(const std::vector<std::string>& arguments) const;
     std::string FDisplay;
     std::string FHome; // the window manager's home folder, removed with the desktop

@@ -1,0 +1,439 @@
+// End-to-end tests of the guide's windows on a real desktop, as its window manager treats them: a
+// popup minimised, maximised or rolled up from the desktop and brought back by every way of
+// showing it; a held popup left through its frame at a hand's pace; a popup closed by the desktop's
+// own means and opened again from its circle; the main window minimised with its windows along; the
+// message boxes above everything; and each window's size and place when it first appears. Every
+// test runs under each of the window managers the suite is run with.
+#include "GuideTest.h"
+#include "PopupLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Has(const std::vector<std::string>& atoms, const std::string& atom) {
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+std::string Joined(const std::vector<std::string>& atoms) {
+    std::ostringstream text;
+    for (const std::string& atom : atoms)
+        text << atom << ' ';
+    return text.str();
+}
+
+// The popup's outer top left corner: where the filter panel was designed beside the board, shifted
+// as far as the board moved when it centred itself on the 1024 x 768 screen. The program places it
+// there, whatever frame the window manager draws around it.
+const QPoint popupPlace(626, 319);
+
+class DesktopTest : public PopupTest {
+protected:
+    // On the screen in its own state: mapped, neither minimized, rolled up nor maximized.
+    bool InItsOwnState(WindowId window) {
+        std::vector<std::string> states = desktop->States(window);
+        for (const char* state : {"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SHADED", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                  "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"})
+            if (Has(states, state))
+                return false;
+        return desktop->Viewable(window);
+    }
+
+    // Where a window stands among the window manager's managed windows, from the bottom; -1 when
+    // it is not among them.
+    int StackingIndex(WindowId window) {
+        std::vector<WindowId> stack = desktop->Stacking();
+        auto found = std::find(stack.begin(), stack.end(), window);
+        return found == stack.end() ? -1 : static_cast<int>(found - stack.begin());
+    }
+
+    // The window is the top of the program's windows on the screen.
+    bool OnTopOfTheProgramsWindows(WindowId window) {
+        std::vector<WindowId> stack = desktop->Stacking();
+        std::vector<WindowId> own = desktop->FindWindows(ProgramId());
+        for (auto above = stack.rbegin(); above != stack.rend(); ++above)
+            if (std::find(own.begin(), own.end(), *above) != own.end())
+                return *above == window;
+        return false;
+    }
+
+    std::string DescribeStacking() {
+        std::ostringstream text;
+        for (WindowId window : desktop->Stacking())
+            text << desktop->Name(window) << " / ";
+        return text.str();
+    }
+
+    // Points at the circle and clicks it: the popup opens pinned. Returns its window and geometry.
+    std::optional<std::pair<WindowId, WindowGeometry>> OpenPinnedPopup() {
+        EnterCircle();
+        if (!WaitForPopup())
+            return std::nullopt;
+        ClickAt(circle.center());
+        auto window = VisiblePopup();
+        if (!window || !WaitUntilActive(*window))
+            return std::nullopt;
+        auto geometry = desktop->Geometry(*window);
+        if (!geometry)
+            return std::nullopt;
+        return std::make_pair(*window, *geometry);
+    }
+};
+
+// --- A popup the desktop set aside comes back in its own state, raised ---
+
+enum class SetAside { Minimized, Maximized, Shaded };
+enum class BringBack { ClickCircle, MenuEntryTwice, PointAtCircle, StartTour, Next, Previous, DoneThenPointAtCircle };
+
+struct SetAsideCase {
+    const char* Name;
+    SetAside How;
+    BringBack Way;
+};
+
+void PrintTo(const SetAsideCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class PopupSetAside : public DesktopTest, public ::testing::WithParamInterface<SetAsideCase> {};
+
+TEST_P(PopupSetAside, ComesBackInItsOwnStateRaised) {
+    const SetAsideCase& row = GetParam();
+    auto opened = OpenPinnedPopup();
+    ASSERT_TRUE(opened) << "the circle's popup did not open pinned and active";
+    const auto [window, normal] = *opened;
+    MoveTo(blank);
+
+    switch (row.How) {
+    case SetAside::Minimized:
+        // As the frame's button or a task bar asks it.
+        desktop->Minimize(window);
+        ASSERT_TRUE(WaitUntil([&] { return !desktop->Viewable(window); }, settleTimeout))
+            << "the window manager did not minimize the popup";
+        // Some window managers (openbox) minimize a window with everything it belongs to: the
+        // user brings the guide back from the task bar first.
+        if (WaitUntil([&] { return !desktop->Viewable(mainWindow); }, 1s)) {
+            desktop->Activate(mainWindow);
+            // The popup comes back with it.
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return desktop->Viewable(mainWindow) && desktop->Viewable(window) &&
+                           desktop->ActiveWindow() == mainWindow;
+                },
+                settleTimeout))
+                << "the main window and its popup did not come back from the task bar";
+        }
+        break;
+    case SetAside::Maximized:
+        if (!Has(desktop->AllowedActions(window), "_NET_WM_ACTION_MAXIMIZE_HORZ"))
+            GTEST_SKIP() << WindowManagerName() << " offers no maximize for the popup";
+        desktop->Maximize(window);
+        ASSERT_TRUE(WaitUntil([&] { return Has(desktop->States(window), "_NET_WM_STATE_MAXIMIZED_VERT"); },
+                              settleTimeout))
+            << "the window manager did not maximize the popup";
+        break;
+    case SetAside::Shaded:
+        desktop->Shade(window);
+        ASSERT_TRUE(WaitUntil([&] { return Has(desktop->States(window), "_NET_WM_STATE_SHADED"); },
+                              settleTimeout))
+            << "the window manager did not roll the popup up";
+        break;
+    }
+
+    auto maximized = desktop->Geometry(window);
+    ASSERT_TRUE(maximized);
+    switch (row.Way) {
+    case BringBack::ClickCircle:
+        ClickAt(circle.center());
+        break;
+    case BringBack::MenuEntryTwice:
+        // The entry is still checked, so the first choice closes the popup; the second opens it.
+        ChooseSettingsEntry();
+        ASSERT_TRUE(WaitForPopupHidden()) << "choosing the checked entry did not close the popup";
+        ChooseSettingsEntry();
+        break;
+    case BringBack::PointAtCircle:
+        GlideTo(circle.center());
+        break;
+    case BringBack::StartTour:
+        ChooseHelpEntry("o");
+        if (auto help = WaitForWindow(helpWindowName); help && WaitUntilActive(*help))
+            desktop->PressKeys("Return");
+        else
+            FAIL() << "Help > How to use this program showed no active help window";
+        break;
+    case BringBack::Next:
+        ClickAt(NextButton(maximized->Client));
+        break;
+    case BringBack::Previous:
+        ClickAt(PreviousButton(maximized->Client));
+        break;
+    case BringBack::DoneThenPointAtCircle:
+        ClickAt(DoneButton(maximized->Client));
+        ASSERT_TRUE(WaitForPopupHidden()) << "Done did not close the popup";
+        MoveTo(blank);
+        GlideTo(circle.center());
+        break;
+    }
+
+    std::optional<WindowId> back;
+    std::optional<WindowGeometry> geometry;
+    bool restored = WaitUntil(
+        [&] {
+            back = VisiblePopup();
+            geometry = back ? desktop->Geometry(*back) : std::nullopt;
+            return back && InItsOwnState(*back) && geometry && geometry->Client == normal.Client;
+        },
+        settleTimeout);
+    EXPECT_TRUE(restored) << "the popup did not come back as it was: "
+                          << (back ? Joined(desktop->States(*back)) : std::string("not shown")) << " at "
+                          << (geometry ? Describe(geometry->Client) : std::string("?")) << ", was "
+                          << Describe(normal.Client);
+    if (back) {
+        EXPECT_TRUE(WaitUntil([&] { return OnTopOfTheProgramsWindows(*back); }, settleTimeout))
+            << "the popup is not raised: " << DescribeStacking();
+        EXPECT_GT(StackingIndex(*back), StackingIndex(mainWindow)) << DescribeStacking();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, PopupSetAside,
+    ::testing::Values(SetAsideCase{"MinimizedThenCircleClicked", SetAside::Minimized, BringBack::ClickCircle},
+                      SetAsideCase{"MinimizedThenMenuEntryChosenTwice", SetAside::Minimized,
+                                   BringBack::MenuEntryTwice},
+                      SetAsideCase{"MinimizedThenPointedAt", SetAside::Minimized, BringBack::PointAtCircle},
+                      SetAsideCase{"MinimizedThenTourStarted", SetAside::Minimized, BringBack::StartTour},
+                      SetAsideCase{"RolledUpThenCircleClicked", SetAside::Shaded, BringBack::ClickCircle},
+                      SetAsideCase{"RolledUpThenPointedAt", SetAside::Shaded, BringBack::PointAtCircle},
+                      SetAsideCase{"MaximizedThenNext", SetAside::Maximized, BringBack::Next},
+                      SetAsideCase{"MaximizedThenPrevious", SetAside::Maximized, BringBack::Previous},
+                      SetAsideCase{"MaximizedThenDoneAndPointedAt", SetAside::Maximized,
+                                   BringBack::DoneThenPointAtCircle}),
+    [](const ::testing::TestParamInfo<SetAsideCase>& info) { return std::string(info.param.Name); });
+
+// --- A held popup and the pointer moved at a hand's pace through its frame ---
+
+// Where the pointer goes from inside the held popup, gliding: out through a part of the frame
+// (the popup closes once the pointer is out), or to a rest inside its outer bounds (it stays).
+struct FramePathCase {
+    const char* Name;
+    std::function<QPoint(const WindowGeometry&)> Through; // the last point inside, on the frame or status bar
+    std::function<QPoint(const WindowGeometry&)> Out;     // a point outside, or none to stay
+};
+
+void PrintTo(const FramePathCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class HeldPopupFrame : public DesktopTest, public ::testing::WithParamInterface<FramePathCase> {};
+
+TEST_P(HeldPopupFrame, ClosesOnceThePointerIsOutWhateverWayItLeaves) {
+    const FramePathCase& row = GetParam();
+    EnterCircle();
+    auto popup = WaitForPopup();
+    ASSERT_TRUE(popup) << "pointing at the circle opened no popup";
+    // Moving into the popup from its circle holds it open while the pointer stays in it.
+    MoveTo(Memo(popup->Client));
+    QPoint through = row.Through(*popup);
+    GlideTo(through);
+    if (!row.Out) {
+        // Still open: a filter box clicked after the rest is ticked, which the program does only
+        // after it has followed every pointer movement before it.
+        GlideTo(CheckBoxText(popup->Client, 7).center());
+        ClickAt(CheckBoxText(popup->Client, 7).center());
+        QImage screen;
+        bool ticked = WaitUntil(
+            [&] {
+                screen = desktop->Screenshot();
+                return LooksChecked(screen, popup->Client, 7);
+            },
+            settleTimeout);
+        EXPECT_TRUE(ticked && VisiblePopup()) << "the popup closed while the pointer rested at "
+                                              << through.x() << ", " << through.y() << "; see "
+                                              << Save(screen, "frame-rest");
+        return;
+    }
+    GlideTo(row.Out(*popup));
+    EXPECT_TRUE(WaitForPopupHidden()) << "the held popup stayed open after the pointer left it through "
+                                      << row.Name;
+    EXPECT_EQ(SettingsEntryChecked(), false) << "the menu entry stayed checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEdge, HeldPopupFrame,
+    ::testing::Values(
+        FramePathCase{"Caption",
+                      [](const WindowGeometry& g) {
+                          return QPoint(g.Client.center().x(), g.Client.top() - g.Frame.top() / 2);
+                      },
+                      [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Outer().top() - 12); }},
+        FramePathCase{"LeftBorder",
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().left(), g.Client.center().y()); },
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().left() - 12, g.Client.center().y()); }},
+        FramePathCase{"RightBorder",
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().right(), g.Client.center().y()); },
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().right() + 12, g.Client.center().y()); }},
+        FramePathCase{"BottomBorder",
+                      [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Outer().bottom()); },
+                      [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Outer().bottom() + 12); }},
+        FramePathCase{"RestOnTheRightEdge",
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().right(), g.Client.center().y()); },
+                      nullptr},
+        FramePathCase{"RestOnTheStatusBar",
+                      [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Client.bottom() - 6); },
+                      nullptr}),
+    [](const ::testing::TestParamInfo<FramePathCase>& info) { return std::string(info.param.Name); });
+
+// --- A popup closed by the desktop's own means opens again, pinned, from its circle ---
+
+enum class DesktopClose { Escape, CloseBox, AltF4 };
+
+struct DesktopCloseCase {
+    const char* Name;
+    DesktopClose By;
+};
+
+void PrintTo(const DesktopCloseCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class PopupClosedByTheDesktop : public DesktopTest, public ::testing::WithParamInterface<DesktopCloseCase> {};
+
+TEST_P(PopupClosedByTheDesktop, OpensPinnedOnAClickOnItsCircle) {
+    const DesktopCloseCase& row = GetParam();
+    auto opened = OpenPinnedPopup();
+    ASSERT_TRUE(opened) << "the circle's popup did not open pinned and active";
+    const WindowGeometry& popup = opened->second;
+    switch (row.By) {
+    case DesktopClose::Escape:
+        desktop->PressKeys("Escape");
+        break;
+    case DesktopClose::CloseBox:
+        ClickAt(desktop->CloseBox(popup));
+        break;
+    case DesktopClose::AltF4:
+        desktop->PressKeys("alt+F4");
+        break;
+    }
+    ASSERT_TRUE(WaitForPopupHidden()) << "the popup did not close";
+    // The pointer goes back to the circle (where it stays for Esc and Alt+F4) and clicks it.
+    GlideTo(circle.center());
+    ClickAt(circle.center());
+    ASSERT_TRUE(WaitForPopup()) << "the click on the circle showed no popup";
+    MoveTo(blank);
+    EXPECT_EQ(SettingsEntryChecked(), true) << "the menu entry is not checked while the popup is open";
+    EXPECT_TRUE(VisiblePopup()) << "the popup opened by the click is not pinned";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, PopupClosedByTheDesktop,
+                         ::testing::Values(DesktopCloseCase{"Escape", DesktopClose::Escape},
+                                           DesktopCloseCase{"CloseBox", DesktopClose::CloseBox},
+                                           DesktopCloseCase{"AltF4", DesktopClose::AltF4}),
+                         [](const ::testing::TestParamInfo<DesktopCloseCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// --- The main window takes the guide's other windows along ---
+
+TEST_F(DesktopTest, MinimizingTheMainWindowTakesThePopupAndTheHelpWindowAlong) {
+    auto opened = OpenPinnedPopup();
+    ASSERT_TRUE(opened) << "the circle's popup did not open pinned and active";
+    WindowId popup = opened->first;
+    ChooseHelpEntry("o");
+    auto help = WaitForWindow(helpWindowName);
+    ASSERT_TRUE(help) << "Help > How to use this program showed no help window";
+
+    // Each belongs to the main window, and none has a task-bar entry of its own.
+    for (WindowId window : {popup, *help}) {
+        SCOPED_TRACE(desktop->Name(window));
+        EXPECT_EQ(desktop->TransientFor(window), mainWindow);
+        EXPECT_TRUE(Has(desktop->States(window), "_NET_WM_STATE_SKIP_TASKBAR")) << Joined(desktop->States(window));
+    }
+
+    desktop->Minimize(mainWindow);
+    EXPECT_TRUE(WaitUntil([&] { return !desktop->Viewable(popup) && !desktop->Viewable(*help); }, settleTimeout))
+        << "the popup or the help window stayed on the screen with the main window minimized";
+
+    // As a task bar brings the main window back.
+    desktop->Activate(mainWindow);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return desktop->Viewable(mainWindow) && InItsOwnState(popup) && InItsOwnState(*help) &&
+                   StackingIndex(popup) > StackingIndex(mainWindow) &&
+                   StackingIndex(*help) > StackingIndex(mainWindow);
+        },
+        settleTimeout))
+        << "the popup and the help window did not come back above the main window: " << DescribeStacking();
+}
+
+// --- Message boxes stand above every window of the guide and take the keyboard ---
+
+struct MessageBoxCase {
+    const char* Name;
+    const char* Key;     // the host's key that brings the box up
+    const char* Caption; // the box's caption
+};
+
+void PrintTo(const MessageBoxCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class MessageBoxOnTop : public DesktopTest, public ::testing::WithParamInterface<MessageBoxCase> {
+protected:
+    std::string ProgramPath() const override { return HOST_PATH; }
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // The host's card window shows at start-up, before the help window; it is not needed here.
+        for (WindowId cards : desktop->FindWindows(ProgramId(), " Cards installed$"))
+            desktop->Close(cards);
+    }
+};
+
+TEST_P(MessageBoxOnTop, StandsAboveTheHelpWindowAndThePinnedPopupAndIsActive) {
+    const MessageBoxCase& row = GetParam();
+    ChooseSettingsEntry();
+    auto popup = WaitForWindow(popupName);
+    ASSERT_TRUE(popup) << "Settings > Input Filters opened no popup";
+    ChooseHelpEntry("o");
+    auto help = WaitForWindow(helpWindowName);
+    ASSERT_TRUE(help && WaitUntilActive(*help)) << "Help > How to use this program showed no active help window";
+
+    desktop->PressKeys(row.Key);
+    const std::string boxName = std::string("^") + row.Caption + "$";
+    std::optional<WindowId> box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (WindowId window : desktop->FindWindows(ProgramId(), boxName))
+                if (window != mainWindow)
+                    box = window;
+            return box.has_value();
+        },
+        settleTimeout))
+        << "no message box captioned " << row.Caption;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            int boxIndex = StackingIndex(*box);
+            return boxIndex > StackingIndex(*help) && boxIndex > StackingIndex(*popup) &&
+                   desktop->ActiveWindow() == box;
+        },
+        settleTimeout))
+        << "the box is not the active window on top: " << DescribeStacking();
+    desktop->PressKeys("Return");
+    EXPECT_TRUE(WaitUntil([&] { return desktop->FindWindows(ProgramId(), boxName).size() <= 1; }, settleTimeout))
+        << "Return did not answer the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBox, MessageBoxOnTop,
+    ::testing::Values(MessageBoxCase{"CalibrationWithoutChannelHandler", "F9", "OnGetCalibString Not Assigned"},
+                      MessageBoxCase{"TotalInputFailure", "F10", "Total A/D failure"},
+                      MessageBoxCase{"ErrorInAHandler", "F11", "Setup"}),
+    [](const ::testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
