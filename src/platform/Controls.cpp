@@ -75,6 +75,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     UpdateAnchorRules();
     if (graphicMoved)
         Invalidate();
+    if (FParent != nullptr && Showing())
+        platform::MouseTracker::scheduleUpdate();
     if (auto* windowed = dynamic_cast<TWinControl*>(this);
         windowed && (oldClientWidth != ClientWidth() || oldClientHeight != ClientHeight()))
         windowed->RealignChildren();

@@ -208,6 +208,20 @@ void MouseTracker::update(QPoint globalPosition) {
     });
 }
 
+void MouseTracker::scheduleUpdate() {
+    static bool scheduled = false;
+    if (scheduled || qApp == nullptr)
+        return;
+    scheduled = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            scheduled = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
 TControl* MouseTracker::hovered() {
     return hoveredControl().Get();
 }

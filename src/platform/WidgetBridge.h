@@ -62,6 +62,9 @@ public:
     static void update(QPoint globalPosition);
     // The same at the pointer's position as the cursor service reports it.
     static void update();
+    // Updates once the current event has been handled: a control that moves or appears under a
+    // pointer that stays still is entered (and the one it covers left), as when the pointer moves.
+    static void scheduleUpdate();
     // Both forget a control when it is freed.
     static TControl* hovered();
     static TControl* captured();

@@ -86,6 +86,21 @@ protected:
     }
 };
 
+// The guide's host on screen in place of the program, its card window closed again.
+class HostOnScreenTest : public DesktopTest {
+protected:
+    std::string ProgramPath() const override { return HOST_PATH; }
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // The card window shows at start-up, before the help window; it is not needed here.
+        for (WindowId cards : desktop->FindWindows(ProgramId(), " Cards installed$"))
+            desktop->Close(cards);
+        ASSERT_TRUE(WaitUntil([&] { return desktop->FindWindows(ProgramId(), " Cards installed$").empty(); },
+                              settleTimeout))
+            << "the card window did not close";
+    }
+};
+
 // --- A popup the desktop set aside comes back in its own state, raised ---
 
 enum class SetAside { Minimized, Maximized, Shaded };
@@ -384,16 +399,7 @@ void PrintTo(const MessageBoxCase& row, std::ostream* out) {
     *out << row.Name;
 }
 
-class MessageBoxOnTop : public DesktopTest, public ::testing::WithParamInterface<MessageBoxCase> {
-protected:
-    std::string ProgramPath() const override { return HOST_PATH; }
-    void SetUp() override {
-        DesktopTest::SetUp();
-        // The host's card window shows at start-up, before the help window; it is not needed here.
-        for (WindowId cards : desktop->FindWindows(ProgramId(), " Cards installed$"))
-            desktop->Close(cards);
-    }
-};
+class MessageBoxOnTop : public HostOnScreenTest, public ::testing::WithParamInterface<MessageBoxCase> {};
 
 TEST_P(MessageBoxOnTop, StandsAboveTheHelpWindowAndThePinnedPopupAndIsActive) {
     const MessageBoxCase& row = GetParam();
@@ -435,5 +441,180 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageBoxCase{"TotalInputFailure", "F10", "Total A/D failure"},
                       MessageBoxCase{"ErrorInAHandler", "F11", "Setup"}),
     [](const ::testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.Name); });
+
+
+// --- Each window's size and place when it first appears, whatever appeared before it ---
+
+// The order in which the guide's windows first appear: the help window shows itself after
+// start-up, the popup and the support window come when the user asks for them, and a host that
+// lists cards shows its card window before them all.
+enum class FirstOrder { HelpPopupSupport, SupportBeforePopup, CardsHelpPopup };
+
+struct FirstShowCase {
+    const char* Name;
+    FirstOrder Order;
+};
+
+void PrintTo(const FirstShowCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class WindowsOnFirstShow : public DesktopTest, public ::testing::WithParamInterface<FirstShowCase> {
+protected:
+    std::string ProgramPath() const override {
+        return GetParam().Order == FirstOrder::CardsHelpPopup ? HOST_PATH : PROGRAM_PATH;
+    }
+    // The board's fixture would close the help window; these tests watch the windows come.
+    void SetUp() override {
+        GuideTest::SetUp();
+        auto window = WaitForMainWindow();
+        ASSERT_TRUE(window) << "no window captioned Setup appeared";
+        mainWindow = *window;
+        auto geometry = WaitForMaximizedGeometry(mainWindow);
+        ASSERT_TRUE(geometry) << "the main window was not maximized";
+        mainClient = geometry->Client;
+        mainOuter = geometry->Outer();
+        blank = QPoint(mainClient.left() + 20, mainClient.bottom() - 20);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                menuBarHeight = MenuBarHeight(desktop->Screenshot(), mainClient);
+                return menuBarHeight > 0;
+            },
+            settleTimeout))
+            << "the main window shows no menu bar";
+        // Where the board fixture finds the circle: the board centred on the whole screen.
+        QPoint board = mainClient.topLeft() + QPoint((1024 - 400) / 2, menuBarHeight + (768 - 330) / 2);
+        circle = QRect(board + QPoint(240, 152), QSize(33, 73));
+    }
+
+    // The window's client size, and its frame centred on the main window's to the pixel.
+    void ExpectCentred(WindowId window, QSize client) {
+        std::optional<WindowGeometry> geometry;
+        WaitUntil(
+            [&] {
+                geometry = desktop->Geometry(window);
+                return geometry && !geometry->Frame.isNull();
+            },
+            settleTimeout);
+        ASSERT_TRUE(geometry);
+        SCOPED_TRACE(desktop->Name(window) + " at " + Describe(geometry->Client));
+        EXPECT_EQ(geometry->Client.size(), client);
+        QRect outer = geometry->Outer();
+        EXPECT_EQ(outer.left(), mainOuter.left() + (mainOuter.width() - outer.width()) / 2);
+        EXPECT_EQ(outer.top(), mainOuter.top() + (mainOuter.height() - outer.height()) / 2);
+    }
+    void ExpectPopupAsDesigned(WindowId window) {
+        // Measured once the window manager has framed it.
+        std::optional<WindowGeometry> geometry;
+        WaitUntil(
+            [&] {
+                geometry = desktop->Geometry(window);
+                return geometry && !geometry->Frame.isNull();
+            },
+            settleTimeout);
+        ASSERT_TRUE(geometry);
+        SCOPED_TRACE("the popup at " + Describe(geometry->Client));
+        // The filter panel is 177 wide, less than the smallest popup's 194 outer pixels, which
+        // hold whatever frame the window manager draws; 163 + 58 + 51 high.
+        EXPECT_EQ(geometry->Outer().width(), 194);
+        EXPECT_EQ(geometry->Client.height(), 163 + 58 + 51);
+        EXPECT_EQ(geometry->Outer().topLeft(), popupPlace);
+    }
+    void CheckHelpWindow() {
+        auto help = WaitForWindow(helpWindowName);
+        ASSERT_TRUE(help) << "the help window did not show itself";
+        // 305 x 138 laid out, grown by 1.28 for the 1024 x 768 screen.
+        ExpectCentred(*help, QSize(390, 177));
+        ASSERT_TRUE(WaitUntilActive(*help));
+        desktop->PressKeys("alt+F4");
+        ASSERT_TRUE(WaitUntil([&] { return desktop->FindWindows(ProgramId(), helpWindowName).empty(); },
+                              settleTimeout));
+    }
+    void CheckPopup() {
+        MoveTo(blank);
+        GlideTo(circle.center());
+        auto popup = WaitForWindow(popupName);
+        ASSERT_TRUE(popup) << "pointing at the circle opened no popup";
+        ExpectPopupAsDesigned(*popup);
+        MoveTo(blank);
+        ASSERT_TRUE(WaitForPopupHidden());
+    }
+    void CheckSupportWindow() {
+        ChooseHelpEntry("t");
+        auto support = WaitForWindow(supportWindowName);
+        ASSERT_TRUE(support) << "Help > Technical Support showed no window";
+        ExpectCentred(*support, QSize(305, 122));
+        ASSERT_TRUE(WaitUntilActive(*support));
+        desktop->PressKeys("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return desktop->FindWindows(ProgramId(), supportWindowName).empty(); },
+                              settleTimeout));
+    }
+
+    QRect mainOuter;
+};
+
+TEST_P(WindowsOnFirstShow, HaveTheirClientSizeAndPlace) {
+    switch (GetParam().Order) {
+    case FirstOrder::HelpPopupSupport:
+        CheckHelpWindow();
+        CheckPopup();
+        CheckSupportWindow();
+        break;
+    case FirstOrder::SupportBeforePopup:
+        ASSERT_TRUE(WaitForWindow(helpWindowName));
+        ASSERT_TRUE(CloseHelpWindow());
+        CheckSupportWindow();
+        CheckPopup();
+        break;
+    case FirstOrder::CardsHelpPopup: {
+        auto cards = WaitForWindow(" Cards installed$");
+        ASSERT_TRUE(cards) << "the host's card window did not show at start-up";
+        ExpectCentred(*cards, QSize(305, 122));
+        CheckHelpWindow();
+        desktop->Close(*cards);
+        CheckPopup();
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOrder, WindowsOnFirstShow,
+                         ::testing::Values(FirstShowCase{"HelpThenPopupThenSupport", FirstOrder::HelpPopupSupport},
+                                           FirstShowCase{"SupportBeforePopup", FirstOrder::SupportBeforePopup},
+                                           FirstShowCase{"CardWindowBeforeHelp", FirstOrder::CardsHelpPopup}),
+                         [](const ::testing::TestParamInfo<FirstShowCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// --- A circle without a title pops up a window without a caption ---
+
+class UntitledCircle : public HostOnScreenTest {
+protected:
+    std::vector<std::string> ProgramEnvironment() const override { return {"GUIDE_HOST_UNTITLED_CIRCLE=1"}; }
+};
+
+TEST_F(UntitledCircle, PopsUpAWindowWithAnEmptyCaption) {
+    // Without a title the circle has no menu entry; the menu bar reads File, Settings, Help still.
+    std::vector<WindowId> before = desktop->FindWindows(ProgramId(), "");
+    EnterCircle();
+    std::optional<WindowId> popup;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (WindowId window : desktop->FindWindows(ProgramId(), ""))
+                if (std::find(before.begin(), before.end(), window) == before.end())
+                    popup = window;
+            return popup.has_value();
+        },
+        settleTimeout))
+        << "pointing at the circle opened no window";
+    // xprop shows an empty text as nothing after the equals sign.
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        std::string report = desktop->Run({"xprop", "-id", std::to_string(*popup), property}).Output;
+        auto equals = report.find(" = ");
+        ASSERT_NE(equals, std::string::npos) << report;
+        EXPECT_EQ(report.find_first_not_of(" \n", equals + 3), std::string::npos) << report;
+    }
+    EXPECT_EQ(desktop->Name(*popup), "");
+}
 
 } // namespace

@@ -3,7 +3,9 @@
 // so that the card window shows at start-up before the help window, and on a key press it brings
 // up each kind of message box the guide shows: F9 begins calibration without a channel handler
 // ("OnGetCalibString Not Assigned"), F10 begins calibration whose every channel fails ("Total A/D
-// failure"), F11 raises an error in a handler (the application's error box).
+// failure"), F11 raises an error in a handler (the application's error box). With
+// GUIDE_HOST_UNTITLED_CIRCLE set in its environment, the board's circle has an empty title.
+#include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template.h"
 
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
     return RunSettingsProgram(
         argc, argv,
         [](TMainForm& form) {
+            if (std::getenv("GUIDE_HOST_UNTITLED_CIRCLE") != nullptr)
+                if (auto* circle = dynamic_cast<TBoardHighlight*>(form.FindComponent("BaseHighlight")))
+                    circle->SetTitle("");
             auto* supporter = dynamic_cast<TSetupSupporter*>(form.FindComponent("SetSup"));
             if (supporter == nullptr)
                 return;

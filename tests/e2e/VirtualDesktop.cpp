@@ -180,8 +180,10 @@ void VirtualDesktop::RunChecked(const std::vector<std::string>& arguments) const
 }
 
 std::vector<WindowId> VirtualDesktop::FindWindows(pid_t process, const std::string& namePattern) const {
-    CommandResult result = Run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                std::to_string(process), "--name", namePattern});
+    std::vector<std::string> command{"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process)};
+    if (!namePattern.empty())
+        command.insert(command.end(), {"--name", namePattern});
+    CommandResult result = Run(command);
     std::vector<WindowId> windows;
     std::istringstream lines(result.Output);
     std::string line;

@@ -42,7 +42,8 @@ public:
     ChildOptions ClientOptions(const std::string& logPath = {}) const;
     CommandResult Run(const std::vector<std::string>& arguments) const;
 
-    // Visible windows of the given process whose name matches the regular expression.
+    // Visible windows of the given process whose name matches the regular expression; with an empty
+    // pattern, all of them, those without a name too.
     std::vector<WindowId> FindWindows(pid_t process, const std::string& namePattern = ".*") const;
     std::optional<WindowGeometry> Geometry(WindowId window) const;
     std::string Name(WindowId window) const;
