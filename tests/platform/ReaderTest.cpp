@@ -217,6 +217,10 @@ struct BadInput {
     int line;
     const char* message;
 };
+// A failing row is shown by its name.
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.what;
+}
 
 class ReaderErrors : public Reader, public testing::WithParamInterface<BadInput> {};
 
@@ -309,6 +313,9 @@ struct SavedFile {
     std::string text;
     const char* message; // the whole message, after "probe.board:"
 };
+void PrintTo(const SavedFile& input, std::ostream* out) {
+    *out << input.what;
+}
 
 class ReaderSavedFiles : public Reader, public testing::WithParamInterface<SavedFile> {};
 
