@@ -77,22 +77,60 @@ void TSetupSupporter::TimerTick() {
         UpdateTimer();
         return;
     }
-    CalibrationPass();
+    // A host handler that shows a dialog of its own runs a message loop, which goes on delivering
+    // ticks while the pass that called it still runs; those ticks are passed over, so that passes
+    // never nest.
+    if (FPassRunning)
+        return;
+    RunCalibrationPass();
+}
+
+void TSetupSupporter::RunCalibrationPass() {
+    TComponentLink<TSetupSupporter> self(this);
+    // An error ends the calibration: the timer stops before the error is reported, so that no pass
+    // runs behind its box and the report comes once, and the buttons come back as after Cancel.
+    auto endAfterError = [&](const std::exception& error) {
+        if (self) {
+            FPassRunning = false;
+            SetCalibrating(false);
+        }
+        Application->HandleException(error);
+        if (self)
+            RestoreStartButtons();
+    };
+    FPassRunning = true;
+    try {
+        CalibrationPass(self);
+    } catch (const std::exception& error) {
+        endAfterError(error);
+        return;
+    } catch (...) {
+        endAfterError(Exception("Unknown error"));
+        return;
+    }
+    if (self)
+        FPassRunning = false;
 }
 
 size_t TSetupSupporter::CalibControlCount() const {
     return std::min(CalibControls.size(), largestCalibControlCount);
 }
 
-void TSetupSupporter::CalibrationPass() {
-    if (FOnBeginCalib)
-        FOnBeginCalib(this);
+void TSetupSupporter::CalibrationPass(const TComponentLink<TSetupSupporter>& self) {
+    if (FOnBeginCalib) {
+        // The handler may replace itself while it runs: call a copy.
+        TNotifyEvent begin = FOnBeginCalib;
+        begin(this);
+        if (!self)
+            return;
+    }
     if (!OnGetCalibString) {
         SetCalibrating(false);
         Application->MessageBox("Error: calibration begun, but OnGetCalibString isn't assigned.",
                                 "OnGetCalibString Not Assigned",
                                 MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST);
-        RestoreStartButtons();
+        if (self)
+            RestoreStartButtons();
         return;
     }
     for (size_t i = 0; i < CalibControlCount(); ++i) {
@@ -109,7 +147,11 @@ void TSetupSupporter::CalibrationPass() {
         if (!handler)
             break;
         std::string text = handler(this, static_cast<uint8_t>(channel), itsAllBad);
+        if (!self)
+            return;
         ShowChannelResult(static_cast<uint8_t>(channel), text);
+        if (!self)
+            return;
     }
     if (!itsAllBad)
         return;
@@ -119,6 +161,8 @@ void TSetupSupporter::CalibrationPass() {
                                          "Total A/D failure",
                                          MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2 |
                                              MB_SETFOREGROUND | MB_TOPMOST);
+    if (!self)
+        return;
     if (answer == IDRETRY)
         SetCalibrating(true);
     else

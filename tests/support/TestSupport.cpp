@@ -37,6 +37,8 @@ int DesktopMessageBox(const std::string& text, const std::string& caption, int f
 MessageBoxRecorder::MessageBoxRecorder(int answer) : Answer(answer), FPrevious(Services().MessageBox) {
     Services().MessageBox = [this](const std::string& text, const std::string& caption, int flags) {
         Boxes.push_back({text, caption, flags});
+        if (WhileOpen)
+            WhileOpen();
         return Answer;
     };
 }

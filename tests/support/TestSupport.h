@@ -21,6 +21,9 @@ public:
     };
     std::vector<Box> Boxes;
     int Answer;
+    // Runs while a box is open, before it is answered, as the box's own message loop would let
+    // timers and posted messages run; unset, the box is answered at once.
+    std::function<void()> WhileOpen;
 
 private:
     decltype(PlatformServices::MessageBox) FPrevious;
