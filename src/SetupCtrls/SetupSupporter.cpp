@@ -9,11 +9,17 @@
 #include "platform/Forms.h"
 #include "platform/UtilityWindow.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uintptr_t supporterTimer = 1;
 constexpr unsigned tickMilliseconds = 100;
 // Entries are counted with an 8-bit number.
 constexpr size_t largestCalibControlCount = 256;
+// The most card indices the host is asked about, far more cards than any computer holds: a driver
+// that reports a count beyond it (a corrupt count of two billion) would hold the program for
+// minutes or exhaust its memory before the card window could show.
+constexpr int32_t cardIndexLimit = 256;
 } // namespace
 
 TSetupSupporter::TSetupSupporter(TComponent* owner)
@@ -280,9 +286,10 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
         if (FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
             FPCIForm->PCIMemo->SetLines(lines);
     };
+    const int32_t asked = std::min(count, cardIndexLimit);
     if (count > 0) {
         try {
-            for (int32_t index = 0; index < count; ++index) {
+            for (int32_t index = 0; index < asked; ++index) {
                 // The handler may replace itself while it runs: call a copy.
                 TPCIEvent handler = OnGetCardString;
                 if (!handler)
@@ -298,10 +305,13 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
             showLines();
             throw;
         }
-        showLines();
     }
-    if (!found && FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
-        FPCIForm->PCIMemo->SetText("No Card Found");
+    if (!found)
+        lines = {"No Card Found"};
+    if (count > cardIndexLimit)
+        lines.push_back("The driver reports " + std::to_string(count) + " cards; only the first " +
+                        std::to_string(cardIndexLimit) + " were looked at.");
+    showLines();
     return found;
 }
 
