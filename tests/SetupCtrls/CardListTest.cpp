@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,27 @@ TEST(CardListMenu, WithoutCardTextsNothingIsAddedAndTheDisplayCommandDoesNothing
     EXPECT_EQ(list.Supporter().PCIForm(), nullptr);
     list.Form->DisplayClick(list.Form.get());
     EXPECT_EQ(list.Supporter().HeaderLabel()->Caption(), "TQ-5210 Series Settings Program");
+}
+
+// A driver library cut short (a broken copy or download) would crash the loader; it counts as no
+// driver at all.
+TEST(CardListQuery, ADriverLibraryCutShortCountsAsNoDriver) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile complete(QString::fromStdString(driverFolder + "/KELWDM.dll"));
+    ASSERT_TRUE(complete.open(QIODevice::ReadOnly));
+    QByteArray bytes = complete.readAll();
+    QFile cut(folder.filePath("KELWDM.dll"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+
+    CardList list(std::nullopt, {"A"});
+    platform::LibrarySearchPath() = {folder.path().toStdString()};
+    list.Supporter().DeferredSetup();
+    EXPECT_EQ(list.Indices, std::vector<int32_t>{});
+    EXPECT_EQ(list.Supporter().PCIForm()->PCIMemo->Lines(), std::vector<std::string>{"No Card Found"});
+    EXPECT_EQ(list.Supporter().HeaderLabel()->Caption(), "No TQ-5210 Series Card Found");
 }
 
 TEST(CardListQuery, AnErrorFromTheHostEndsTheSetUpKeepingTheCardsListedBeforeIt) {
