@@ -7,6 +7,7 @@
 #include "LLKELWDM.h"
 
 #include "platform/Forms.h"
+#include "platform/RichText.h"
 #include "platform/UtilityWindow.h"
 
 #include <algorithm>
@@ -321,14 +322,18 @@ std::string TSetupSupporter::HeaderCaption(const std::string& cardName, bool car
     return "No " + cardName + (bSeries ? " Series Card" : "") + " Found";
 }
 
-std::string TSetupSupporter::HelpDocument(const std::string& cardName) const {
+std::string TSetupSupporter::HelpDocument(const std::string& cardNameText) const {
     const std::string lineEnd = "\r\n";
+    // The names are the host's text, in UTF-8: the document carries them as RTF text of its code
+    // page, so that a name beyond ASCII reads as written and a brace or backslash in it stays text.
+    const std::string companyName = RichTextEscape(CompanyName);
+    const std::string cardName = RichTextEscape(cardNameText);
     std::string rtf =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
         "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
         "\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0" +
         lineEnd + "{\\b ";
-    rtf += CompanyName + " " + cardName + (bSeries ? " Series" : "");
+    rtf += companyName + " " + cardName + (bSeries ? " Series" : "");
     rtf += " Settings Program}\\par\\par\\fs24" + lineEnd;
     rtf += "This program will help you configure the option jumpers and settings associated with this "
            "product. You should have the product in-hand when first using this program.\\par\\par" +

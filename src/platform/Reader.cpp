@@ -1,6 +1,7 @@
 #include "Reader.h"
 
 #include "DefinitionText.h"
+#include "Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,24 +76,6 @@ public:
     }
 
 private:
-    static void appendUtf8(std::string& text, uint32_t point) {
-        if (point < 0x80) {
-            text += static_cast<char>(point);
-        } else if (point < 0x800) {
-            text += static_cast<char>(0xC0 | (point >> 6));
-            text += static_cast<char>(0x80 | (point & 0x3F));
-        } else if (point < 0x10000) {
-            text += static_cast<char>(0xE0 | (point >> 12));
-            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (point & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (point >> 18));
-            text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (point & 0x3F));
-        }
-    }
-
     void skipSpaceAndComments() {
         while (FPos < FText.size()) {
             char c = FText[FPos];
@@ -178,7 +161,7 @@ private:
                     point = point * 10 + static_cast<uint32_t>(code[i] - '0');
                 if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
                     fail(FLine, "character code " + code + " is out of range");
-                appendUtf8(token.text, point);
+                AppendUtf8(token.text, point);
                 continue;
             }
             ++FPos;

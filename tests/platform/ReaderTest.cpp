@@ -356,6 +356,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "3:9: the byte \\xE2 is not UTF-8: a board definition must be saved as UTF-8"},
         SavedFile{"EncodedSurrogate", probeRoot + itemOpen + "Text = '\xED\xA0\x80'\n" + closeAll,
                   "3:9: the byte \\xED is not UTF-8: a board definition must be saved as UTF-8"},
+        // Overlong forms spell a character in more bytes than it needs ("/" here), which lets text
+        // slip past checks that look for the short form.
+        SavedFile{"OverlongUtf8SequenceOfTwoBytes", probeRoot + itemOpen + "Text = '\xC0\xAF'\n" + closeAll,
+                  "3:9: the byte \\xC0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"OverlongUtf8SequenceOfThreeBytes",
+                  probeRoot + itemOpen + "Text = 'a\xE0\x80\xAF'\n" + closeAll,
+                  "3:10: the byte \\xE0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"OverlongUtf8SequenceOfFourBytes",
+                  probeRoot + itemOpen + "Text = '\xF0\x80\x80\xAF'\n" + closeAll,
+                  "3:9: the byte \\xF0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"Utf8BeyondTheLastCharacter",
+                  probeRoot + itemOpen + "Text = '\xF4\x90\x80\x80'\n" + closeAll,
+                  "3:9: the byte \\xF4 is not UTF-8: a board definition must be saved as UTF-8"},
         SavedFile{"NulInAString", probeRoot + itemOpen + "Text = 'ab\0cd'\n"s + closeAll,
                   "3:11: a NUL byte (\\x00), which a text file does not hold: a board definition must be "
                   "saved as UTF-8"},
