@@ -365,6 +365,26 @@ TEST_F(SetupWindows, TheHelpWindowShowsItselfOnceCentredOverTheMainWindow) {
     EXPECT_FALSE(help().Visible()) << "the help window shows itself once";
 }
 
+// The help window follows the set-up by one tick of the supporter's 100 ms timer. Measured against a
+// 10 ms clock running beside it, not the wall clock, so that a slow machine delays both alike: the
+// window is shown after a handful of the clock's ticks, long before fifty of them.
+TEST_F(SetupWindows, TheHelpWindowShowsOneTenthOfASecondAfterTheSetUp) {
+    int ticks = 0;
+    int ticksWhenShown = -1;
+    TUtilityWindow clock([&](TMessage& message) {
+        if (message.Msg != WM_TIMER)
+            return;
+        ++ticks;
+        if (ticksWhenShown < 0 && help().Visible())
+            ticksWhenShown = ticks;
+    });
+    supporter().DeferredSetup();
+    SetTimer(&clock, 1, 10);
+    ASSERT_TRUE(WaitFor([&] { return ticksWhenShown >= 0 || ticks >= 50; }));
+    EXPECT_GE(ticksWhenShown, 1) << "the help window waits for the timer";
+    EXPECT_LT(ticksWhenShown, 50) << "the help window waits far longer than 100 ms";
+}
+
 TEST_F(SetupWindows, TheHelpCommandShowsTheHelpWindowAgainAndChosenTwiceLeavesOne) {
     runSetupAndWaitForHelp();
     help().Close();
