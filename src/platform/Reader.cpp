@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -514,7 +520,65 @@ private:
     std::vector<TComponent*> FCreated;
 };
 
+// What a path names when it is not a regular file.
+std::string kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+std::string megabytes(uint64_t bytes) {
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// Reads a file of the board (the definition, its photograph) from the disk. Only a regular file is
+// read, and it is opened without blocking: a definition may name anything, and a pipe would hold
+// the reader for ever, a device such as /dev/zero would feed it until memory runs out.
+std::vector<uint8_t> readDiskFile(const std::string& path) {
+    auto failure = [&](const std::string& reason) {
+        return Exception("cannot read '" + path + "': " + reason);
+    };
+    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw failure(std::strerror(errno));
+    std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* d) { close(*d); });
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        throw failure(std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw failure("it is " + kindOfFile(status.st_mode) + ", not a regular file");
+    const auto size = static_cast<uint64_t>(status.st_size);
+    if (size > DefinitionReader::LargestFile)
+        throw failure("it holds " + megabytes(size) + ", more than the " +
+                      megabytes(DefinitionReader::LargestFile) + " a file of a board may hold");
+    std::vector<uint8_t> bytes(size);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw failure(std::strerror(errno));
+        if (got == 0)
+            break; // cut short while being read: what is there is read
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// A path such as ":/TMainForm.board" names a file built into the program.
 std::vector<uint8_t> readBytes(const std::string& path) {
+    if (!path.starts_with(":"))
+        return readDiskFile(path);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         throw Exception("cannot read '" + path + "': " + file.errorString().toStdString());

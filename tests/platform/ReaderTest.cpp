@@ -17,6 +17,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 enum TProbeShape { shCircle, shSquare };
@@ -508,6 +510,52 @@ TEST_F(Reader, ReadsPictureFilesNextToTheDefinitionByDefault) {
         std::string message = error.what();
         EXPECT_EQ(message.rfind(fileName + ":4: ", 0), 0u) << message;
         EXPECT_NE(message.find("gone.jpg"), std::string::npos) << message;
+    }
+}
+
+// A definition may name any path as its photograph. Only a regular file of at most 32 MB is read,
+// without blocking; anything else is an error at the line naming it, saying which limit it hit.
+TEST_F(Reader, ReadsOnlyRegularFilesOfAtMost32MegabytesWithoutBlocking) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QDir folder(directory.path());
+    ASSERT_EQ(mkfifo(folder.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.jpg")));
+    ASSERT_TRUE(folder.mkdir("folder.jpg"));
+    auto sparseFile = [&](const char* name, qint64 size) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    };
+    sparseFile("largest.jpg", 32 * 1024 * 1024);
+    sparseFile("larger.jpg", 32 * 1024 * 1024 + 1);
+    const std::string definition = folder.filePath("board.board").toStdString();
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"pipe.jpg", "it is a named pipe, not a regular file"},
+        {"zero.jpg", "it is a character device, not a regular file"},
+        {"folder.jpg", "it is a folder, not a regular file"},
+        {"larger.jpg", "it holds 33 MB, more than the 32 MB a file of a board may hold"},
+        {"largest.jpg", "invalid value for A.Picture.Data: "}, // read, and then not a JPEG
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        TProbeRoot fresh;
+        try {
+            DefinitionReader("object Root: TProbeRoot\nobject A: TProbeItem\n\nPicture.Data = TJPEGImage('" +
+                                 std::string(name) + "')\nend\nend\n",
+                             definition)
+                .ReadInto(&fresh);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Line(), 4);
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    // The definition itself, likewise.
+    for (const char* name : {"pipe.jpg", "zero.jpg", "larger.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(DefinitionReader::ReadTextFile(folder.filePath(name).toStdString()), Exception);
     }
 }
 
