@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -79,6 +80,38 @@ public:
 
     [[noreturn]] void fail(int line, const std::string& message) const {
         throw EReadError(FFileName, line, message);
+    }
+
+    // A definition begins with its root object. A file that begins with anything else is not a
+    // definition at all (a source file, a note, another program's data), and its first message
+    // says so rather than naming a fault somewhere inside it.
+    void refuseAnythingButADefinition() {
+        size_t start = FPos;
+        int line = FLine;
+        skipSpaceAndComments();
+        size_t end = FPos;
+        while (end < FText.size() &&
+               (std::isalpha(static_cast<unsigned char>(FText[end])) || FText[end] == '_'))
+            ++end;
+        std::string_view word(FText.data() + FPos, end - FPos);
+        bool definition = word == "object" || word == "inline" || word == "inherited" || FPos == FText.size();
+        if (!definition) {
+            size_t lineEnd = FText.find_first_of("\r\n", FPos);
+            std::string_view begins(FText.data() + FPos, std::min(lineEnd, FText.size()) - FPos);
+            constexpr size_t quoted = 40;
+            std::string excerpt(begins.substr(0, quoted));
+            // Never half a UTF-8 character.
+            while (!excerpt.empty() && begins.size() > quoted && (excerpt.back() & 0xC0) == 0x80)
+                excerpt.pop_back();
+            if (!excerpt.empty() && begins.size() > quoted && (excerpt.back() & 0x80) != 0)
+                excerpt.pop_back();
+            fail(FLine,
+                 "this is not a board definition, which begins with 'object Name: TClassName'; this file "
+                 "begins with '" +
+                     excerpt + (begins.size() > quoted ? "...'" : "'"));
+        }
+        FPos = start;
+        FLine = line;
     }
 
 private:
@@ -336,7 +369,7 @@ private:
                 try {
                     value.bytes = FLoader(file);
                 } catch (const std::exception& error) {
-                    FLexer.fail(line, error.what());
+                    FLexer.fail(line, DescribeError(error));
                 }
                 return value;
             }
@@ -438,7 +471,7 @@ public:
             } catch (const EReadError&) {
                 throw;
             } catch (const std::exception& error) {
-                throw EReadError(FFileName, pending.line, error.what());
+                throw EReadError(FFileName, pending.line, DescribeError(error));
             }
         }
     }
@@ -465,6 +498,7 @@ public:
                              "the definition is for a " + node.className + ", not a " + FRoot->ClassName());
         FRoot->SetLoading(true);
         FCreated.push_back(FRoot);
+        FLines.push_back(node.line);
         setName(FRoot, node);
         setProperties(FRoot, node);
         for (const auto& child : node.children)
@@ -472,6 +506,11 @@ public:
     }
 
     const std::vector<TComponent*>& created() const { return FCreated; }
+    // The line that declares a component the builder created; 0 for any other.
+    int lineOf(const TComponent* component) const {
+        auto found = std::find(FCreated.begin(), FCreated.end(), component);
+        return found != FCreated.end() ? FLines[static_cast<size_t>(found - FCreated.begin())] : 0;
+    }
 
 private:
     void buildChild(const ObjectNode& node, TComponent* parent) {
@@ -480,11 +519,12 @@ private:
             throw EReadError(FFileName, node.line, "unknown class '" + node.className + "'");
         component->SetLoading(true);
         FCreated.push_back(component);
+        FLines.push_back(node.line);
         setName(component, node);
         try {
             component->SetParentComponent(parent);
         } catch (const std::exception& error) {
-            throw EReadError(FFileName, node.line, error.what());
+            throw EReadError(FFileName, node.line, DescribeError(error));
         }
         setProperties(component, node);
         for (const auto& child : node.children)
@@ -495,7 +535,7 @@ private:
         try {
             component->SetName(node.name);
         } catch (const std::exception& error) {
-            throw EReadError(FFileName, node.line, error.what());
+            throw EReadError(FFileName, node.line, DescribeError(error));
         }
     }
 
@@ -509,7 +549,7 @@ private:
             } catch (const std::exception& error) {
                 throw EReadError(FFileName, property.line,
                                  "invalid value for " + node.name + "." + property.name + ": " +
-                                     error.what());
+                                     DescribeError(error));
             }
         }
     }
@@ -518,6 +558,7 @@ private:
     const std::string& FFileName;
     DeferredResolver& FResolver;
     std::vector<TComponent*> FCreated;
+    std::vector<int> FLines; // the declaring line of each created component
 };
 
 // What a path names when it is not a regular file.
@@ -586,6 +627,20 @@ std::vector<uint8_t> readBytes(const std::string& path) {
     return {data.begin(), data.end()};
 }
 
+// Completes a component once the whole definition is read. What it finds wrong is reported at the
+// line that declares the component it concerns: itself, or the one it names.
+void completeLoading(TComponent* component, const TreeBuilder& builder, const std::string& fileName) {
+    try {
+        component->Loaded();
+    } catch (const EReadError&) {
+        throw;
+    } catch (const EDefinitionError& error) {
+        throw EReadError(fileName, builder.lineOf(error.Component()), error.what());
+    } catch (const std::exception& error) {
+        throw EReadError(fileName, builder.lineOf(component), DescribeError(error));
+    }
+}
+
 } // namespace
 
 DefinitionReader::DefinitionReader(std::string text, std::string fileName, FileLoader loader)
@@ -601,6 +656,7 @@ DefinitionReader::DefinitionReader(std::string text, std::string fileName, FileL
 void DefinitionReader::ReadInto(TComponent* root) {
     size_t start = CheckDefinitionText(FText, FFileName);
     Lexer lexer(FText, start, FFileName);
+    lexer.refuseAnythingButADefinition();
     Parser parser(lexer, FLoader);
     std::unique_ptr<ObjectNode> tree = parser.parseRoot();
     DeferredResolver resolver(root, FFileName);
@@ -611,7 +667,7 @@ void DefinitionReader::ReadInto(TComponent* root) {
         for (TComponent* component : builder.created())
             component->SetLoading(false);
         for (TComponent* component : builder.created())
-            component->Loaded();
+            completeLoading(component, builder, FFileName);
     } catch (...) {
         for (TComponent* component : builder.created())
             component->SetLoading(false);

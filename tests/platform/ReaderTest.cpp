@@ -67,10 +67,35 @@ public:
             resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnPing = std::move(e); });
         else if (name == "Picture.Data")
             Picture.LoadFromData(value.text, value.bytes);
+        else if (name == "FailWhenLoaded")
+            FailWhenLoaded = value.asString();
+        else if (name == "FailWhenSet")
+            failAs(value.asString());
         else
             TComponent::SetStoredProperty(name, value, resolver);
     }
     void SetParentComponent(TComponent* parent) override { ParentItem = parent; }
+
+    // How the item fails once the whole definition is read: as the standard library fails, or with
+    // an error about its buddy.
+    std::string FailWhenLoaded;
+    void Loaded() override {
+        if (FailWhenLoaded == "buddy")
+            throw EDefinitionError(Buddy, "the buddy does not fit");
+        failAs(FailWhenLoaded);
+    }
+
+private:
+    static void failAs(const std::string& how) {
+        if (how == "memory")
+            throw std::bad_alloc();
+        if (how == "length")
+            std::string().reserve(std::string().max_size() + 1);
+        if (how == "index")
+            (void)std::vector<int>().at(3);
+        if (how == "text")
+            throw Exception("the item is out of sorts");
+    }
 };
 
 // The root of the test definitions; publishes one handler, Ping.
@@ -236,6 +261,9 @@ TEST_P(ReaderErrors, NameTheFileTheLineAndTheFault) {
         EXPECT_EQ(error.Line(), input.line) << message;
         EXPECT_EQ(message.rfind("probe.board:" + std::to_string(input.line) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(input.message), std::string::npos) << message;
+        // Never the standard library's bare words ("std::bad_alloc", "vector::_M_range_check").
+        for (const char* bare : {"std::", "basic_string", "vector::", "_M_"})
+            EXPECT_EQ(message.find(bare), std::string::npos) << message;
     }
     EXPECT_FALSE(root.IsLoading());
 }
@@ -315,7 +343,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAJPEGFile", itemOpen + "Picture.Data = TJPEGImage('notjpeg.jpg')\n" + closeAll, 3,
                  "Not a JPEG file"},
         BadInput{"UnknownGraphicKind", itemOpen + "Picture.Data = TGIFImage('photo.jpg')\n" + closeAll, 3,
-                 "Unknown picture kind 'TGIFImage'"}),
+                 "Unknown picture kind 'TGIFImage'"},
+        // The standard library's own errors are told in words, at the line they arose from: a
+        // property's, or that of the component completing itself once everything is read.
+        BadInput{"OutOfMemoryInAProperty", itemOpen + "FailWhenSet = 'memory'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: not enough memory"},
+        BadInput{"TooLongInAProperty", itemOpen + "FailWhenSet = 'length'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: too large to be held in memory"},
+        BadInput{"IndexOutOfRangeInAProperty", itemOpen + "FailWhenSet = 'index'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: a number or position out of range"},
+        BadInput{"OutOfMemoryOnceRead",
+                 "object Z: TProbeItem\nend\n" + itemOpen + "FailWhenLoaded = 'memory'\n" + closeAll, 4,
+                 "not enough memory"},
+        BadInput{"ErrorOnceRead", itemOpen + "FailWhenLoaded = 'text'\n" + closeAll, 2,
+                 "the item is out of sorts"},
+        BadInput{"ErrorAboutAnotherComponentOnceRead",
+                 itemOpen + "Buddy = B\nFailWhenLoaded = 'buddy'\nend\nobject B: TProbeItem\n" + closeAll, 6,
+                 "the buddy does not fit"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
 // Whole files as editors and other tools save them, each with the exact message it gives.
@@ -408,7 +452,22 @@ INSTANTIATE_TEST_SUITE_P(
         SavedFile{"InlineRoot", "inline Root: TProbeRoot\nend\n",
                   "1: inline objects are not supported; write 'object Name: TClassName'"},
         SavedFile{"InheritedObject", probeRoot + "inherited A: TProbeItem\n" + closeAll,
-                  "2: inherited objects are not supported; write 'object Name: TClassName'"}),
+                  "2: inherited objects are not supported; write 'object Name: TClassName'"},
+        // Files that are no definition at all say so first, not what their first fault would be.
+        SavedFile{"SourceFile", "#include \"template.h\"\n\nint main() { return 0; }\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with '#include \"template.h\"'"},
+        SavedFile{"TextAfterAComment",
+                  "// Notes for the card maker\n\n  Remember to photograph the board from above before "
+                  "sending it\r\n",
+                  "3: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with 'Remember to photograph the board from ab...'"},
+        SavedFile{"SettingsFile", "[Board]\nName=TQ-5210\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with '[Board]'"},
+        SavedFile{"ObjectLaterInTheFile", "Name=TQ-5210\n" + probeRoot + "end\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with 'Name=TQ-5210'"}),
     [](const testing::TestParamInfo<SavedFile>& info) { return std::string(info.param.what); });
 
 // What editors on Windows and elsewhere save, and correctly encoded text beyond ASCII, reads as
