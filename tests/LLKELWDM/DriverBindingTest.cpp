@@ -126,25 +126,16 @@ std::string patchedDriver(std::function<void(std::string& bytes, const Elf64_Ehd
     return bytes;
 }
 
-// The program header of the first loadable segment of a library's bytes.
-Elf64_Phdr* firstLoadableSegment(std::string& bytes, const Elf64_Ehdr& header) {
+// The program headers of a library's loadable segments, in the file's order: the last reaches
+// furthest into the file.
+std::vector<Elf64_Phdr*> loadableSegments(std::string& bytes, const Elf64_Ehdr& header) {
+    std::vector<Elf64_Phdr*> segments;
     for (size_t i = 0; i < header.e_phnum; ++i) {
         auto* segment = reinterpret_cast<Elf64_Phdr*>(bytes.data() + header.e_phoff + i * sizeof(Elf64_Phdr));
         if (segment->p_type == PT_LOAD)
-            return segment;
+            segments.push_back(segment);
     }
-    return nullptr;
-}
-
-// The last loadable segment: the one that reaches furthest into the file.
-Elf64_Phdr* lastLoadableSegment(std::string& bytes, const Elf64_Ehdr& header) {
-    Elf64_Phdr* last = nullptr;
-    for (size_t i = 0; i < header.e_phnum; ++i) {
-        auto* segment = reinterpret_cast<Elf64_Phdr*>(bytes.data() + header.e_phoff + i * sizeof(Elf64_Phdr));
-        if (segment->p_type == PT_LOAD)
-            last = segment;
-    }
-    return last;
+    return segments;
 }
 
 struct LibraryCase {
@@ -190,7 +181,7 @@ TEST_F(DriverBinding, EachLibraryGivesTheTableItsExportsAndDriverLoadedOnlyWhenA
              std::string bytes = wholeFile(completeDriver);
              Elf64_Ehdr header;
              std::memcpy(&header, bytes.data(), sizeof header);
-             const Elf64_Phdr* last = lastLoadableSegment(bytes, header);
+             const Elf64_Phdr* last = loadableSegments(bytes, header).back();
              writeFakeDriver(scratch, bytes.substr(0, last->p_offset + last->p_filesz - 1));
              return scratch;
          },
@@ -198,7 +189,7 @@ TEST_F(DriverBinding, EachLibraryGivesTheTableItsExportsAndDriverLoadedOnlyWhenA
         {"a segment said to reach past the end of the file",
          [](const fs::path& scratch) {
              writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr& header) {
-                                 Elf64_Phdr* segment = firstLoadableSegment(bytes, header);
+                                 Elf64_Phdr* segment = loadableSegments(bytes, header).front();
                                  segment->p_filesz = segment->p_memsz = bytes.size() + 4096;
                              }));
              return scratch;
@@ -207,7 +198,7 @@ TEST_F(DriverBinding, EachLibraryGivesTheTableItsExportsAndDriverLoadedOnlyWhenA
         {"a segment whose end overflows",
          [](const fs::path& scratch) {
              writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr& header) {
-                                 Elf64_Phdr* segment = lastLoadableSegment(bytes, header);
+                                 Elf64_Phdr* segment = loadableSegments(bytes, header).back();
                                  segment->p_offset = ~uint64_t{0} - 15;
                              }));
              return scratch;

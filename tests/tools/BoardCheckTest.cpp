@@ -307,7 +307,7 @@ TEST(BoardCheckCommand, HostileFilesGiveAMessageWithTheirLineAndNeverHangOrCrash
          [](const QDir&) {
              QFile program(CHECKER_PATH);
              EXPECT_TRUE(program.open(QIODevice::ReadOnly));
-             return program.readAll().toStdString();
+             return program.read(65536).toStdString();
          },
          false,
          1,
