@@ -12,7 +12,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build=${1:-build/release}
 for program in bench/JPEGDecodeBench bench/BoardHighlightBench bench/RichTextBench bench/HelpWindowBench \
-    bench/startup/StartupProbe bench/startup/MinimalQt bench/popup/PopupProbe bench/memory/MemoryProbe \
+    bench/CardListBench bench/startup/StartupProbe bench/startup/MinimalQt bench/popup/PopupProbe bench/memory/MemoryProbe \
     bench/memory/MaximizedQt; do
     [[ -x $build/$program ]] || {
         echo "missing $build/$program: build the release configuration first (./test.sh)" >&2
@@ -100,6 +100,14 @@ read -r help_painted help_wait < <(grep '^first idle to help' "$logs/help.txt" |
 read -r help_rtf help_plain < <(grep '^help document' "$logs/help.txt" | grep -o '[0-9.]* ms' | awk '{ printf "%s ", $1 } END { print "" }')
 line help.first_paint_ms "$help_painted" "timer's wait" "$help_wait" - ms
 line help.document_layout_ms "$help_rtf" "plain text" "$help_plain" - ms
+
+# The installed-card window with many cards and with very long card texts, against the goal of a
+# second (the baseline column is that second; the window with one short line is in the log).
+"$build/bench/CardListBench" >"$logs/cards.txt" 2>/dev/null
+card_window() { grep "^card window, $1:" "$logs/cards.txt" | grep -o '[0-9.]* ms' | head -n 1 | cut -d' ' -f1; }
+line cards.window_ms.256_cards "$(card_window '256 cards')" "one second" 1000 1 ms
+line cards.window_ms.100k_line "$(card_window 'one line of 100000 characters')" "one second" 1000 1 ms
+line cards.window_ms.3x1M_lines "$(card_window 'three lines of 1000000 characters')" "one second" 1000 1 ms
 
 # Reading rich text: the time a byte of a 1 MiB document takes beside a byte of a 64 KiB one, so
 # that a reader turned quadratic shows.

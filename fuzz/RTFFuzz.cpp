@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the rich-text reader. Any input must give a document whose texts are
 // valid UTF-8 without control characters other than the tab, and whose sizes lie in the range
-// the reader promises; a crash, a hang, a sanitizer report or an exception is a finding.
+// the reader promises; a crash, a hang, a sanitizer report or an exception is a finding. The same
+// bytes, taken as text and written as RTF, must read back as that text.
 #include "platform/RichText.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -48,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)document.PlainText();
+
+    // What the escapes promise: every character read back as it was, control characters (but the
+    // tab) left out, and each byte that is not UTF-8 as U+FFFD.
+    std::string expected;
+    for (size_t at = 0; at < input.size();) {
+        char32_t c = NextUtf8Character(input, at);
+        if ((c >= 0x20 && c != 0x7F) || c == U'\t')
+            AppendUtf8(expected, c);
+    }
+    std::string written = "{\\rtf1\\ansi\\ansicpg1252\\uc1 " + RichTextEscape(input) + "}";
+    if (ParseRichText(written).PlainText() != expected)
+        std::abort();
     return 0;
 }

@@ -75,6 +75,12 @@ void checkBoardImage(TBoardImage& board, std::vector<BoardWarning>& warnings) {
 
 void checkCircle(TBoardHighlight& circle, std::vector<BoardWarning>& warnings) {
     const std::string& name = circle.Name();
+    if (circle.Width() <= 0 || circle.Height() <= 0)
+        warnings.push_back(
+            {name, "circle " + name + " is " + std::to_string(circle.Width()) + " x " +
+                       std::to_string(circle.Height()) +
+                       " pixels (a width or height below 1 counts as 0): it is never drawn, and no "
+                       "pointer can enter it to open its popup"});
     auto* board = exactly<TBoardImage>(circle.Parent());
     if (board == nullptr) {
         std::string where = circle.Parent() != nullptr ? circle.Parent()->Name() : "no parent";
@@ -171,8 +177,9 @@ BoardReport CheckBoardFile(const std::string& path) {
     } catch (const EReadError& error) {
         report.Errors.push_back(findingOf(error, path));
     } catch (const std::exception& error) {
-        report.Errors.push_back({0, 0, error.what()});
+        report.Errors.push_back({0, 0, DescribeError(error)});
     }
+    report.Text = text;
     // The creation handler leaves the setup supporter's deferred set-up to the first idle; it would
     // open the help window over the board and outlive a window the caller frees.
     Application->OnIdle = idleBefore;

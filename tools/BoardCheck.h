@@ -30,6 +30,8 @@ struct BoardReport {
     std::vector<BoardFinding> Warnings;
     // The loaded main window; empty when the definition could not be read.
     std::unique_ptr<TMainForm> Form;
+    // The definition's text, as read.
+    std::string Text;
 };
 
 // The warnings for a loaded main window, in the order of the components they concern.

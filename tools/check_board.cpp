@@ -83,18 +83,26 @@ int main(int argc, char** argv) {
     for (const BoardFinding& warning : report.Warnings)
         std::cerr << FormatFinding(report.FileName, warning, "warning") << '\n';
 
-    if (report.Form && !options.PngDirectory.empty()) {
-        for (const RenderedImage& image : RenderBoard(*report.Form, options.PngDirectory, runErrors)) {
-            if (image.FileName.empty())
-                std::cout << image.Component << ": no popup to render\n";
-            else
-                std::cout << image.Component << ": " << image.FileName << '\n';
-        }
-    }
     for (const std::string& error : runErrors)
         std::cerr << FormatFinding(report.FileName, {0, 0, error}, "error") << '\n';
 
-    bool failed =
-        !report.Errors.empty() || !runErrors.empty() || (options.Strict && !report.Warnings.empty());
+    bool renderErrors = false, renderWarnings = false;
+    if (report.Form && !options.PngDirectory.empty()) {
+        RenderReport rendered = RenderBoard(*report.Form, options.PngDirectory);
+        for (const RenderedImage& image : rendered.Images)
+            std::cout << image.Component << ": " << (image.FileName.empty() ? image.Problem : image.FileName)
+                      << '\n';
+        // Each finding points at the line that declares its component.
+        for (const RenderFinding& finding : rendered.Findings) {
+            int line = finding.Component.empty() ? 0 : DefinitionLineOf(report.Text, finding.Component);
+            std::cerr << FormatFinding(report.FileName, {line, 0, finding.Text},
+                                       finding.Error ? "error" : "warning")
+                      << '\n';
+            (finding.Error ? renderErrors : renderWarnings) = true;
+        }
+    }
+
+    bool failed = !report.Errors.empty() || !runErrors.empty() || renderErrors ||
+                  (options.Strict && (!report.Warnings.empty() || renderWarnings));
     return failed ? 1 : 0;
 }

@@ -46,6 +46,8 @@ public:
 
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
+    // Refuses a definition in which a circle that shows the panel would be held by its own popup.
+    void Loaded() override;
 
 protected:
     void Paint() override;

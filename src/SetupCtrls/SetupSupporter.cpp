@@ -7,13 +7,20 @@
 #include "LLKELWDM.h"
 
 #include "platform/Forms.h"
+#include "platform/RichText.h"
 #include "platform/UtilityWindow.h"
+
+#include <algorithm>
 
 namespace {
 constexpr uintptr_t supporterTimer = 1;
 constexpr unsigned tickMilliseconds = 100;
 // Entries are counted with an 8-bit number.
 constexpr size_t largestCalibControlCount = 256;
+// The most card indices the host is asked about, far more cards than any computer holds: a driver
+// that reports a count beyond it (a corrupt count of two billion) would hold the program for
+// minutes or exhaust its memory before the card window could show.
+constexpr int32_t cardIndexLimit = 256;
 } // namespace
 
 TSetupSupporter::TSetupSupporter(TComponent* owner)
@@ -77,22 +84,60 @@ void TSetupSupporter::TimerTick() {
         UpdateTimer();
         return;
     }
-    CalibrationPass();
+    // A host handler that shows a dialog of its own runs a message loop, which goes on delivering
+    // ticks while the pass that called it still runs; those ticks are passed over, so that passes
+    // never nest.
+    if (FPassRunning)
+        return;
+    RunCalibrationPass();
+}
+
+void TSetupSupporter::RunCalibrationPass() {
+    TComponentLink<TSetupSupporter> self(this);
+    // An error ends the calibration: the timer stops before the error is reported, so that no pass
+    // runs behind its box and the report comes once, and the buttons come back as after Cancel.
+    auto endAfterError = [&](const std::exception& error) {
+        if (self) {
+            FPassRunning = false;
+            SetCalibrating(false);
+        }
+        Application->HandleException(error);
+        if (self)
+            RestoreStartButtons();
+    };
+    FPassRunning = true;
+    try {
+        CalibrationPass(self);
+    } catch (const std::exception& error) {
+        endAfterError(error);
+        return;
+    } catch (...) {
+        endAfterError(Exception("Unknown error"));
+        return;
+    }
+    if (self)
+        FPassRunning = false;
 }
 
 size_t TSetupSupporter::CalibControlCount() const {
     return std::min(CalibControls.size(), largestCalibControlCount);
 }
 
-void TSetupSupporter::CalibrationPass() {
-    if (FOnBeginCalib)
-        FOnBeginCalib(this);
+void TSetupSupporter::CalibrationPass(const TComponentLink<TSetupSupporter>& self) {
+    if (FOnBeginCalib) {
+        // The handler may replace itself while it runs: call a copy.
+        TNotifyEvent begin = FOnBeginCalib;
+        begin(this);
+        if (!self)
+            return;
+    }
     if (!OnGetCalibString) {
         SetCalibrating(false);
         Application->MessageBox("Error: calibration begun, but OnGetCalibString isn't assigned.",
                                 "OnGetCalibString Not Assigned",
                                 MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST);
-        RestoreStartButtons();
+        if (self)
+            RestoreStartButtons();
         return;
     }
     for (size_t i = 0; i < CalibControlCount(); ++i) {
@@ -109,7 +154,11 @@ void TSetupSupporter::CalibrationPass() {
         if (!handler)
             break;
         std::string text = handler(this, static_cast<uint8_t>(channel), itsAllBad);
+        if (!self)
+            return;
         ShowChannelResult(static_cast<uint8_t>(channel), text);
+        if (!self)
+            return;
     }
     if (!itsAllBad)
         return;
@@ -119,6 +168,8 @@ void TSetupSupporter::CalibrationPass() {
                                          "Total A/D failure",
                                          MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2 |
                                              MB_SETFOREGROUND | MB_TOPMOST);
+    if (!self)
+        return;
     if (answer == IDRETRY)
         SetCalibrating(true);
     else
@@ -238,9 +289,10 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
         if (FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
             FPCIForm->PCIMemo->SetLines(lines);
     };
+    const int32_t asked = std::min(count, cardIndexLimit);
     if (count > 0) {
         try {
-            for (int32_t index = 0; index < count; ++index) {
+            for (int32_t index = 0; index < asked; ++index) {
                 // The handler may replace itself while it runs: call a copy.
                 TPCIEvent handler = OnGetCardString;
                 if (!handler)
@@ -256,10 +308,13 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
             showLines();
             throw;
         }
-        showLines();
     }
-    if (!found && FPCIForm != nullptr && FPCIForm->PCIMemo != nullptr)
-        FPCIForm->PCIMemo->SetText("No Card Found");
+    if (!found)
+        lines = {"No Card Found"};
+    if (count > cardIndexLimit)
+        lines.push_back("The driver reports " + std::to_string(count) + " cards; only the first " +
+                        std::to_string(cardIndexLimit) + " were looked at.");
+    showLines();
     return found;
 }
 
@@ -269,14 +324,18 @@ std::string TSetupSupporter::HeaderCaption(const std::string& cardName, bool car
     return "No " + cardName + (bSeries ? " Series Card" : "") + " Found";
 }
 
-std::string TSetupSupporter::HelpDocument(const std::string& cardName) const {
+std::string TSetupSupporter::HelpDocument(const std::string& cardNameText) const {
     const std::string lineEnd = "\r\n";
+    // The names are the host's text, in UTF-8: the document carries them as RTF text of its code
+    // page, so that a name beyond ASCII reads as written and a brace or backslash in it stays text.
+    const std::string companyName = RichTextEscape(CompanyName);
+    const std::string cardName = RichTextEscape(cardNameText);
     std::string rtf =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
         "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
         "\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0" +
         lineEnd + "{\\b ";
-    rtf += CompanyName + " " + cardName + (bSeries ? " Series" : "");
+    rtf += companyName + " " + cardName + (bSeries ? " Series" : "");
     rtf += " Settings Program}\\par\\par\\fs24" + lineEnd;
     rtf += "This program will help you configure the option jumpers and settings associated with this "
            "product. You should have the product in-hand when first using this program.\\par\\par" +

@@ -139,11 +139,15 @@ private:
 
     void TimerWndProc(TMessage& Message);
     void TimerTick();
-    void CalibrationPass();
+    // Runs one pass, never inside another; an error raised in it ends the calibration.
+    void RunCalibrationPass();
+    // The pass itself. The host's handlers may free the supporter while they run: self tells.
+    void CalibrationPass(const TComponentLink<TSetupSupporter>& self);
     size_t CalibControlCount() const;
 
     TNotifyEvent FOnBeginCalib;
     bool FCalibrating = false;
+    bool FPassRunning = false;
     bool FSetupDone = false;
     std::unique_ptr<TUtilityWindow> FTimerWindow; // the private window that receives the ticks
     TLabel* FHeaderLabel = nullptr;               // not owned

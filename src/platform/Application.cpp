@@ -234,7 +234,7 @@ void TApplication::PostMessage(TWinControl* target, uint32_t msg, intptr_t wPara
 void TApplication::HandleException(const std::exception& error) {
     // A message box inside a paint would run a modal loop in the middle of painting.
     if (platform::isPainting()) {
-        FPendingErrors.emplace_back(error.what());
+        FPendingErrors.emplace_back(DescribeError(error));
         if (FPendingErrors.size() == 1)
             QMetaObject::invokeMethod(
                 qApp, [this] { ReportPendingErrors(); }, Qt::QueuedConnection);
@@ -245,7 +245,7 @@ void TApplication::HandleException(const std::exception& error) {
         return;
     FHandlingException = true;
     try {
-        MessageBox(error.what(), Title, MB_OK | MB_ICONERROR);
+        MessageBox(DescribeError(error), Title, MB_OK | MB_ICONERROR);
     } catch (...) {
     }
     FHandlingException = false;

@@ -112,6 +112,19 @@ private:
     T* FTarget = nullptr; // not owned
 };
 
+// An error about one component of a definition found once the whole definition is read (in a
+// component's Loaded); the reader reports it at the line that declares that component. The
+// component is used only to find its line, while the reader still holds it.
+class EDefinitionError : public Exception {
+public:
+    EDefinitionError(const TComponent* component, const std::string& message)
+        : Exception(message), FComponent(component) {}
+    const TComponent* Component() const { return FComponent; }
+
+private:
+    const TComponent* FComponent; // not owned
+};
+
 // Creates components by class name, as the definition reader needs.
 class ClassRegistry {
 public:

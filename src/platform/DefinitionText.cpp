@@ -1,6 +1,7 @@
 #include "DefinitionText.h"
 
 #include "Reader.h"
+#include "Utf8.h"
 
 #include <algorithm>
 
@@ -8,47 +9,6 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence at text[at], or 0 if there is none: no overlong
-// forms, no surrogates, nothing above U+10FFFF.
-size_t sequenceLength(std::string_view text, size_t at) {
-    auto byte = [&](size_t offset) {
-        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0;
-    };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (size_t offset = 2; offset < length; ++offset) {
-        if (!isContinuation(byte(offset)))
-            return 0;
-    }
-    return length;
 }
 
 // A file is taken for binary, as diff and git take it, when its first bytes hold a NUL; here
@@ -59,7 +19,7 @@ bool looksBinary(std::string_view text) {
     if (head.find('\0') == std::string_view::npos)
         return false;
     for (size_t at = 0; at < head.size();) {
-        size_t length = sequenceLength(head, at);
+        size_t length = Utf8SequenceLength(head, at);
         if (length == 0)
             return true;
         at += length;
@@ -89,7 +49,7 @@ size_t CheckDefinitionText(std::string_view text, const std::string& fileName) {
             column = 1;
             continue;
         }
-        size_t length = c == '\0' ? 0 : sequenceLength(text, at);
+        size_t length = c == '\0' ? 0 : Utf8SequenceLength(text, at);
         if (length == 0) {
             if (looksBinary(text.substr(start)))
                 throw EReadError(fileName, line, column,

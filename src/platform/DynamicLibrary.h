@@ -18,8 +18,11 @@ std::vector<std::string>& LibrarySearchPath();
 // An opaque handle of a loaded library; nullptr when loading failed.
 using HMODULE = void*;
 
-// Loads the library by its plain file name; nullptr (silently) when it is missing, not a shared
-// library, or cannot be bound. Every call that succeeds raises the system's load count.
+// Loads the library by its plain file name, searched for as the system's dynamic linker does (or by
+// a path, when the name has a slash). nullptr (silently) when it is missing, cannot be bound, or is
+// not a complete shared library for this machine: a file that is cut short, corrupt, built for
+// another processor, or not a regular file is never handed to the system's loader, which would
+// crash or block on it. Every call that succeeds raises the system's load count.
 HMODULE LoadLibrary(const std::string& fileName);
 // The address of an export, or nullptr when the library has no such export.
 void* GetProcAddress(HMODULE library, const std::string& exportName);

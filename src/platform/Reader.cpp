@@ -1,11 +1,19 @@
 #include "Reader.h"
 
 #include "DefinitionText.h"
+#include "Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -74,25 +82,39 @@ public:
         throw EReadError(FFileName, line, message);
     }
 
-private:
-    static void appendUtf8(std::string& text, uint32_t point) {
-        if (point < 0x80) {
-            text += static_cast<char>(point);
-        } else if (point < 0x800) {
-            text += static_cast<char>(0xC0 | (point >> 6));
-            text += static_cast<char>(0x80 | (point & 0x3F));
-        } else if (point < 0x10000) {
-            text += static_cast<char>(0xE0 | (point >> 12));
-            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (point & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (point >> 18));
-            text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (point & 0x3F));
+    // A definition begins with its root object. A file that begins with anything else is not a
+    // definition at all (a source file, a note, another program's data), and its first message
+    // says so rather than naming a fault somewhere inside it.
+    void refuseAnythingButADefinition() {
+        size_t start = FPos;
+        int line = FLine;
+        skipSpaceAndComments();
+        size_t end = FPos;
+        while (end < FText.size() &&
+               (std::isalpha(static_cast<unsigned char>(FText[end])) || FText[end] == '_'))
+            ++end;
+        std::string_view word(FText.data() + FPos, end - FPos);
+        bool definition = word == "object" || word == "inline" || word == "inherited" || FPos == FText.size();
+        if (!definition) {
+            size_t lineEnd = FText.find_first_of("\r\n", FPos);
+            std::string_view begins(FText.data() + FPos, std::min(lineEnd, FText.size()) - FPos);
+            constexpr size_t quoted = 40;
+            std::string excerpt(begins.substr(0, quoted));
+            // Never half a UTF-8 character.
+            while (!excerpt.empty() && begins.size() > quoted && (excerpt.back() & 0xC0) == 0x80)
+                excerpt.pop_back();
+            if (!excerpt.empty() && begins.size() > quoted && (excerpt.back() & 0x80) != 0)
+                excerpt.pop_back();
+            fail(FLine,
+                 "this is not a board definition, which begins with 'object Name: TClassName'; this file "
+                 "begins with '" +
+                     excerpt + (begins.size() > quoted ? "...'" : "'"));
         }
+        FPos = start;
+        FLine = line;
     }
 
+private:
     void skipSpaceAndComments() {
         while (FPos < FText.size()) {
             char c = FText[FPos];
@@ -178,7 +200,7 @@ private:
                     point = point * 10 + static_cast<uint32_t>(code[i] - '0');
                 if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
                     fail(FLine, "character code " + code + " is out of range");
-                appendUtf8(token.text, point);
+                AppendUtf8(token.text, point);
                 continue;
             }
             ++FPos;
@@ -347,7 +369,7 @@ private:
                 try {
                     value.bytes = FLoader(file);
                 } catch (const std::exception& error) {
-                    FLexer.fail(line, error.what());
+                    FLexer.fail(line, DescribeError(error));
                 }
                 return value;
             }
@@ -449,7 +471,7 @@ public:
             } catch (const EReadError&) {
                 throw;
             } catch (const std::exception& error) {
-                throw EReadError(FFileName, pending.line, error.what());
+                throw EReadError(FFileName, pending.line, DescribeError(error));
             }
         }
     }
@@ -476,6 +498,7 @@ public:
                              "the definition is for a " + node.className + ", not a " + FRoot->ClassName());
         FRoot->SetLoading(true);
         FCreated.push_back(FRoot);
+        FLines.push_back(node.line);
         setName(FRoot, node);
         setProperties(FRoot, node);
         for (const auto& child : node.children)
@@ -483,6 +506,11 @@ public:
     }
 
     const std::vector<TComponent*>& created() const { return FCreated; }
+    // The line that declares a component the builder created; 0 for any other.
+    int lineOf(const TComponent* component) const {
+        auto found = std::find(FCreated.begin(), FCreated.end(), component);
+        return found != FCreated.end() ? FLines[static_cast<size_t>(found - FCreated.begin())] : 0;
+    }
 
 private:
     void buildChild(const ObjectNode& node, TComponent* parent) {
@@ -491,11 +519,12 @@ private:
             throw EReadError(FFileName, node.line, "unknown class '" + node.className + "'");
         component->SetLoading(true);
         FCreated.push_back(component);
+        FLines.push_back(node.line);
         setName(component, node);
         try {
             component->SetParentComponent(parent);
         } catch (const std::exception& error) {
-            throw EReadError(FFileName, node.line, error.what());
+            throw EReadError(FFileName, node.line, DescribeError(error));
         }
         setProperties(component, node);
         for (const auto& child : node.children)
@@ -506,7 +535,7 @@ private:
         try {
             component->SetName(node.name);
         } catch (const std::exception& error) {
-            throw EReadError(FFileName, node.line, error.what());
+            throw EReadError(FFileName, node.line, DescribeError(error));
         }
     }
 
@@ -520,7 +549,7 @@ private:
             } catch (const std::exception& error) {
                 throw EReadError(FFileName, property.line,
                                  "invalid value for " + node.name + "." + property.name + ": " +
-                                     error.what());
+                                     DescribeError(error));
             }
         }
     }
@@ -529,14 +558,87 @@ private:
     const std::string& FFileName;
     DeferredResolver& FResolver;
     std::vector<TComponent*> FCreated;
+    std::vector<int> FLines; // the declaring line of each created component
 };
 
+// What a path names when it is not a regular file.
+std::string kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+std::string megabytes(uint64_t bytes) {
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// Reads a file of the board (the definition, its photograph) from the disk. Only a regular file is
+// read, and it is opened without blocking: a definition may name anything, and a pipe would hold
+// the reader for ever, a device such as /dev/zero would feed it until memory runs out.
+std::vector<uint8_t> readDiskFile(const std::string& path) {
+    auto failure = [&](const std::string& reason) {
+        return Exception("cannot read '" + path + "': " + reason);
+    };
+    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw failure(std::strerror(errno));
+    std::unique_ptr<int, void (*)(int*)> closer(&descriptor, [](int* d) { close(*d); });
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        throw failure(std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw failure("it is " + kindOfFile(status.st_mode) + ", not a regular file");
+    const auto size = static_cast<uint64_t>(status.st_size);
+    if (size > DefinitionReader::LargestFile)
+        throw failure("it holds " + megabytes(size) + ", more than the " +
+                      megabytes(DefinitionReader::LargestFile) + " a file of a board may hold");
+    std::vector<uint8_t> bytes(size);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw failure(std::strerror(errno));
+        if (got == 0)
+            break; // cut short while being read: what is there is read
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// A path such as ":/TMainForm.board" names a file built into the program.
 std::vector<uint8_t> readBytes(const std::string& path) {
+    if (!path.starts_with(":"))
+        return readDiskFile(path);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         throw Exception("cannot read '" + path + "': " + file.errorString().toStdString());
     QByteArray data = file.readAll();
     return {data.begin(), data.end()};
+}
+
+// Completes a component once the whole definition is read. What it finds wrong is reported at the
+// line that declares the component it concerns: itself, or the one it names.
+void completeLoading(TComponent* component, const TreeBuilder& builder, const std::string& fileName) {
+    try {
+        component->Loaded();
+    } catch (const EReadError&) {
+        throw;
+    } catch (const EDefinitionError& error) {
+        throw EReadError(fileName, builder.lineOf(error.Component()), error.what());
+    } catch (const std::exception& error) {
+        throw EReadError(fileName, builder.lineOf(component), DescribeError(error));
+    }
 }
 
 } // namespace
@@ -554,6 +656,7 @@ DefinitionReader::DefinitionReader(std::string text, std::string fileName, FileL
 void DefinitionReader::ReadInto(TComponent* root) {
     size_t start = CheckDefinitionText(FText, FFileName);
     Lexer lexer(FText, start, FFileName);
+    lexer.refuseAnythingButADefinition();
     Parser parser(lexer, FLoader);
     std::unique_ptr<ObjectNode> tree = parser.parseRoot();
     DeferredResolver resolver(root, FFileName);
@@ -564,7 +667,7 @@ void DefinitionReader::ReadInto(TComponent* root) {
         for (TComponent* component : builder.created())
             component->SetLoading(false);
         for (TComponent* component : builder.created())
-            component->Loaded();
+            completeLoading(component, builder, FFileName);
     } catch (...) {
         for (TComponent* component : builder.created())
             component->SetLoading(false);

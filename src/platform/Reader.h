@@ -43,8 +43,12 @@ public:
     // Reads the definition into root, whose class must be the one the definition's root names.
     void ReadInto(TComponent* root);
 
-    // Reads a whole file (a path or a Qt resource path such as ":/TMainForm.board").
+    // Reads a whole file (a path or a Qt resource path such as ":/TMainForm.board"). Only a regular
+    // file of at most LargestFile bytes is read; anything else raises an Exception saying why.
     static std::string ReadTextFile(const std::string& path);
+    // The largest file of a board the reader takes, the definition or its photograph: far more than
+    // any board's, and far less than would strain the memory of the machines it runs on.
+    static constexpr uint64_t LargestFile = 32 * 1024 * 1024;
 
 private:
     std::string FText;

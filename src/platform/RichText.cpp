@@ -1,5 +1,7 @@
 #include "RichText.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -20,22 +22,15 @@ char32_t fromCodePage1252(unsigned char byte) {
     return byte;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+// The byte of code page 1252 for a character above ASCII, or 0 when the code page lacks it.
+unsigned char toCodePage1252(char32_t c) {
+    if (c >= 0xA0 && c <= 0xFF)
+        return static_cast<unsigned char>(c);
+    for (unsigned char i = 0; i < 32; ++i) {
+        if (codePage1252[i] == c && c != 0xFFFD)
+            return static_cast<unsigned char>(0x80 + i);
     }
+    return 0;
 }
 
 // Symbols written as control words.
@@ -308,7 +303,7 @@ private:
             if (c == U';')
                 storeFontName();
             else
-                appendUtf8(FFontName, c);
+                AppendUtf8(FFontName, c);
             break;
         case Destination::ColorTable:
             if (c == U';') {
@@ -337,7 +332,7 @@ private:
         if (runs.empty() || runs.back().Bold != format.Bold || runs.back().HalfPoints != format.HalfPoints ||
             runs.back().Color != format.Color || runs.back().FontName != format.FontName)
             runs.push_back(std::move(format));
-        appendUtf8(runs.back().Text, c);
+        AppendUtf8(runs.back().Text, c);
     }
 
     void endParagraph() {
@@ -406,4 +401,39 @@ std::string RichTextDocument::PlainText() const {
             result += run.Text;
     }
     return result;
+}
+
+std::string RichTextEscape(std::string_view text) {
+    static const char hexDigits[] = "0123456789abcdef";
+    std::string rtf;
+    rtf.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        char32_t c = NextUtf8Character(text, at);
+        if (c == U'\\' || c == U'{' || c == U'}') {
+            rtf += '\\';
+            rtf += static_cast<char>(c);
+        } else if (c == U'\t') {
+            rtf += "\\tab ";
+        } else if (c < 0x20 || c == 0x7F) {
+            // Line breaks and other control characters have no place in a run of text.
+        } else if (c < 0x80) {
+            rtf += static_cast<char>(c);
+        } else if (unsigned char byte = toCodePage1252(c); byte != 0) {
+            rtf += "\\'";
+            rtf += hexDigits[byte >> 4];
+            rtf += hexDigits[byte & 0x0F];
+        } else {
+            // \uN takes a signed 16-bit UTF-16 unit; "?" is the one fallback character \uc1 skips.
+            auto unit = [&rtf](char32_t value) {
+                rtf += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(value))) + "?";
+            };
+            if (c >= 0x10000) {
+                unit(0xD800 + ((c - 0x10000) >> 10));
+                unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                unit(c);
+            }
+        }
+    }
+    return rtf;
 }

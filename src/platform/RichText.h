@@ -34,3 +34,9 @@ struct RichTextDocument {
 constexpr int RichTextMaxDepth = 100;
 
 RichTextDocument ParseRichText(std::string_view rtf);
+
+// Text (UTF-8) written as RTF text for a document in code page 1252 with \uc1 in effect: "\", "{"
+// and "}" escaped, every character beyond ASCII as \'hh when the code page has it and as \uN?
+// otherwise (two of them, a surrogate pair, beyond U+FFFF), control characters left out. A byte
+// that is not UTF-8 is written as U+FFFD.
+std::string RichTextEscape(std::string_view text);

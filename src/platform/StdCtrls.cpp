@@ -367,9 +367,38 @@ QPlainTextEdit* TMemo::EditWidget() const {
     return static_cast<QPlainTextEdit*>(Widget());
 }
 
+namespace {
+// Qt lays out a line without spaces in a time that grows with the square of its length when it
+// wraps it, and shapes every character of a line it does not wrap: one line of a million
+// characters would hold the window for minutes. The box shows a line up to this many characters,
+// then an ellipsis; Lines() and Text() keep it whole.
+constexpr qsizetype longestShownLine = 10000;
+
+QString shownLine(const std::string& line) {
+    QString text = QString::fromStdString(line);
+    if (text.size() <= longestShownLine)
+        return text;
+    qsizetype length = longestShownLine;
+    // Never half a character outside the Basic Multilingual Plane.
+    if (text[length - 1].isHighSurrogate())
+        --length;
+    text.truncate(length);
+    text += QChar(0x2026);
+    return text;
+}
+} // namespace
+
 void TMemo::SetLines(const std::vector<std::string>& value) {
     FLines = value;
-    EditWidget()->setPlainText(QString::fromStdString(Text()));
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(FLines.size()));
+    for (const std::string& line : FLines)
+        shown.append(shownLine(line));
+    EditWidget()->setPlainText(shown.join(QChar('\n')));
+}
+
+std::string TMemo::ShownText() const {
+    return EditWidget()->toPlainText().toStdString();
 }
 
 std::string TMemo::Text() const {

@@ -138,6 +138,9 @@ public:
     std::string Text() const;
     // Replaces the lines with the text's lines, split at CR LF, LF or CR.
     void SetText(const std::string& value);
+    // The text the box shows: a line longer than ten thousand characters is shown that far, then
+    // an ellipsis.
+    std::string ShownText() const;
     void SetStoredProperty(const std::string& name, const StoredValue& value,
                            PropertyResolver& resolver) override;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -154,3 +155,20 @@ class EStringListError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The text of an error as the program reports it. The program's own errors say what went wrong;
+// the standard library's say only which of its functions failed ("std::bad_alloc",
+// "vector::_M_realloc_insert"), which tells a user nothing, so they are told in words.
+inline std::string DescribeError(const std::exception& error) {
+    if (dynamic_cast<const Exception*>(&error) != nullptr)
+        return error.what();
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return "not enough memory";
+    if (dynamic_cast<const std::length_error*>(&error) != nullptr)
+        return "too large to be held in memory";
+    if (dynamic_cast<const std::out_of_range*>(&error) != nullptr)
+        return "a number or position out of range";
+    if (dynamic_cast<const std::invalid_argument*>(&error) != nullptr)
+        return "a value that is not valid";
+    return std::string("an unexpected error (") + error.what() + ")";
+}

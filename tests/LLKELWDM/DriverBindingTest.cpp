@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +111,33 @@ std::string fileHead(const fs::path& file, size_t length) {
     return bytes;
 }
 
+const fs::path completeDriver = driversDirectory / "complete" / "KELWDM.dll";
+
+std::string wholeFile(const fs::path& file) {
+    return fileHead(file, fs::file_size(file));
+}
+
+// The complete substitute driver with the ELF fields at the given offsets changed.
+std::string patchedDriver(std::function<void(std::string& bytes, const Elf64_Ehdr& header)> patch) {
+    std::string bytes = wholeFile(completeDriver);
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    patch(bytes, header);
+    return bytes;
+}
+
+// The program headers of a library's loadable segments, in the file's order: the last reaches
+// furthest into the file.
+std::vector<Elf64_Phdr*> loadableSegments(std::string& bytes, const Elf64_Ehdr& header) {
+    std::vector<Elf64_Phdr*> segments;
+    for (size_t i = 0; i < header.e_phnum; ++i) {
+        auto* segment = reinterpret_cast<Elf64_Phdr*>(bytes.data() + header.e_phoff + i * sizeof(Elf64_Phdr));
+        if (segment->p_type == PT_LOAD)
+            segments.push_back(segment);
+    }
+    return segments;
+}
+
 struct LibraryCase {
     const char* Name;
     // Prepares the folder to search and returns it.
@@ -138,6 +169,79 @@ TEST_F(DriverBinding, EachLibraryGivesTheTableItsExportsAndDriverLoadedOnlyWhenA
              return scratch;
          },
          false, everyName},
+        // The loader would map the missing half and die touching it (SIGBUS).
+        {"a shared library cut in half",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, fileHead(completeDriver, fs::file_size(completeDriver) / 2));
+             return scratch;
+         },
+         false, everyName},
+        {"a shared library cut one byte into its last loadable segment",
+         [](const fs::path& scratch) {
+             std::string bytes = wholeFile(completeDriver);
+             Elf64_Ehdr header;
+             std::memcpy(&header, bytes.data(), sizeof header);
+             const Elf64_Phdr* last = loadableSegments(bytes, header).back();
+             writeFakeDriver(scratch, bytes.substr(0, last->p_offset + last->p_filesz - 1));
+             return scratch;
+         },
+         false, everyName},
+        {"a segment said to reach past the end of the file",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr& header) {
+                                 Elf64_Phdr* segment = loadableSegments(bytes, header).front();
+                                 segment->p_filesz = segment->p_memsz = bytes.size() + 4096;
+                             }));
+             return scratch;
+         },
+         false, everyName},
+        {"a segment whose end overflows",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr& header) {
+                                 Elf64_Phdr* segment = loadableSegments(bytes, header).back();
+                                 segment->p_offset = ~uint64_t{0} - 15;
+                             }));
+             return scratch;
+         },
+         false, everyName},
+        {"program headers past the end of the file",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr&) {
+                                 reinterpret_cast<Elf64_Ehdr*>(bytes.data())->e_phoff = bytes.size();
+                             }));
+             return scratch;
+         },
+         false, everyName},
+        {"a library for another processor",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr&) {
+                                 auto* header = reinterpret_cast<Elf64_Ehdr*>(bytes.data());
+                                 header->e_machine = header->e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+                             }));
+             return scratch;
+         },
+         false, everyName},
+        {"a library of the other word size",
+         [](const fs::path& scratch) {
+             writeFakeDriver(scratch, patchedDriver([](std::string& bytes, const Elf64_Ehdr&) {
+                                 bytes[EI_CLASS] = ELFCLASS32;
+                             }));
+             return scratch;
+         },
+         false, everyName},
+        {"a folder by the driver's name",
+         [](const fs::path& scratch) {
+             fs::create_directory(scratch / "KELWDM.dll");
+             return scratch;
+         },
+         false, everyName},
+        // Opening a pipe waits for a writer that never comes.
+        {"a pipe by the driver's name",
+         [](const fs::path& scratch) {
+             EXPECT_EQ(mkfifo((scratch / "KELWDM.dll").c_str(), 0600), 0);
+             return scratch;
+         },
+         false, everyName},
         {"KelCardCount alone", [](const fs::path&) { return variant("card-count-only"); }, false,
          std::vector<std::string>(everyName.begin() + 1, everyName.end())},
         {"all but KelForceRestart",
@@ -149,6 +253,7 @@ TEST_F(DriverBinding, EachLibraryGivesTheTableItsExportsAndDriverLoadedOnlyWhenA
     for (const LibraryCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ForgetDriverBinding();
+        fs::remove_all(FScratch / "KELWDM.dll");
         searchIn(c.Arrange(FScratch));
         LoadDriverLibrary();
         EXPECT_EQ(DriverLoaded, c.Loaded);
@@ -244,6 +349,44 @@ TEST_F(DriverBinding, ADriverInTheCurrentDirectoryIsLoadedOnlyWhenTheSearchPathN
     LoadDriverLibrary();
     EXPECT_TRUE(DriverLoaded);
     fs::current_path(previous);
+}
+
+// Binds the driver in a new process whose loader searches the given folders (LD_LIBRARY_PATH);
+// returns what it printed, or how it ended when it did not end normally.
+std::string bindInNewProcess(const std::string& folders) {
+    std::string command = "LD_LIBRARY_PATH='" + folders + "' exec '" + LOAD_DRIVER_PATH + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return "not started";
+    char line[64] = {};
+    std::string output = fgets(line, sizeof line, child) != nullptr ? line : "";
+    int status = pclose(child);
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "ended with status " + std::to_string(WEXITSTATUS(status));
+    return output.substr(0, output.find('\n'));
+}
+
+TEST_F(DriverBinding, TheSystemsSearchPassesOverAFileThatIsNoCompleteDriverAsIfItWereMissing) {
+    const fs::path cut = FScratch / "cut", pipe = FScratch / "pipe", good = FScratch / "good";
+    for (const fs::path& folder : {cut, pipe, good})
+        fs::create_directories(folder);
+    writeFakeDriver(cut, fileHead(completeDriver, fs::file_size(completeDriver) / 2));
+    ASSERT_EQ(mkfifo((pipe / "KELWDM.dll").c_str(), 0600), 0);
+    fs::copy_file(completeDriver, good / "KELWDM.dll");
+
+    const std::pair<std::string, const char*> cases[] = {
+        {FScratch.string(), "missing"},
+        {cut.string(), "missing"},
+        {pipe.string(), "missing"},
+        {good.string(), "loaded"},
+        {cut.string() + ":" + pipe.string() + ":" + good.string(), "loaded"},
+    };
+    for (const auto& [folders, outcome] : cases) {
+        SCOPED_TRACE(folders);
+        EXPECT_EQ(bindInNewProcess(folders), outcome);
+    }
 }
 
 TEST(DynamicLibrary, NothingIsLookedUpInALibraryThatFailedToLoad) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -240,40 +241,123 @@ TEST(Calibration, RetryRunsTheNextPassWhichHidesTheControlsAgain) {
     EXPECT_EQ(host.Buttons[0]->Caption(), "Start");
 }
 
-// Errors inside a tick, one row per source; each is reported and the next pass still runs.
-struct TickErrorCase {
+// Errors inside a pass, one row per source. Each is reported once and ends the calibration, with
+// the buttons back as after Cancel: no pass runs while the report is open, nor after it.
+struct PassErrorCase {
     const char* Name;
     int Channels;
     int ListLines;
-    bool HandlerThrows;
+    int FailingChannel; // the channel whose handler raises; -1 for none
     std::string Reported;
+    int Queries; // channels asked before the pass stopped
 };
 
-TEST(Calibration, AnErrorInATickIsReportedAndTheNextTickRunsTheNextPass) {
-    const TickErrorCase cases[] = {
-        {"a handler that throws", 2, 2, true, "The input could not be read"},
-        {"a result list shorter than the channels", 3, 2, false, "List index out of bounds (2)"},
+TEST(Calibration, AnErrorInAPassIsReportedOnceAndEndsTheCalibration) {
+    const PassErrorCase cases[] = {
+        {"a handler that raises at every first channel", 2, 2, 0, "The input could not be read", 1},
+        {"a handler that raises at the second channel", 2, 2, 1, "The input could not be read", 2},
+        {"a result list shorter than the channels", 3, 2, -1, "List index out of bounds (2)", 3},
     };
-    for (const TickErrorCase& c : cases) {
+    for (const PassErrorCase& c : cases) {
         SCOPED_TRACE(c.Name);
         MessageBoxRecorder boxes;
         CalibrationHost host(c.Channels, c.ListLines);
+        int passesWhileOpen = 0;
+        boxes.WhileOpen = [&] {
+            int before = host.Passes;
+            host.letSeveralTicksPass();
+            passesWhileOpen += host.Passes - before;
+        };
         host.Supporter->OnGetCalibString = [&](TObject*, uint8_t channel, bool& itsAllBad) {
             ++host.Queries;
-            if (c.HandlerThrows && channel == 1)
+            if (channel == c.FailingChannel)
                 throw Exception("The input could not be read");
             itsAllBad = false;
             return std::string("fine");
         };
         host.Supporter->SetCalibrating(true);
-        ASSERT_TRUE(WaitFor([&] { return host.Passes >= 2; }));
-        host.Supporter->SetCalibrating(false);
-        ASSERT_GE(boxes.Boxes.size(), 1u);
+        ASSERT_TRUE(WaitFor([&] { return !boxes.Boxes.empty(); }));
+        host.letSeveralTicksPass();
+
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
         EXPECT_EQ(boxes.Boxes[0].Text, c.Reported);
         EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK | MB_ICONERROR);
-        // The rest of the failing tick was skipped: the channels after the failure were not asked.
-        EXPECT_EQ(host.Queries % c.Channels, 0);
-        EXPECT_LE(host.Queries, host.Passes * c.Channels);
+        EXPECT_EQ(passesWhileOpen, 0);
+        EXPECT_EQ(host.Passes, 1);
+        EXPECT_EQ(host.Queries, c.Queries) << "the rest of the failing pass is skipped";
+        EXPECT_FALSE(host.Supporter->Calibrating());
+        for (auto& button : host.Buttons) {
+            EXPECT_EQ(button->Caption(), "Start");
+            ASSERT_TRUE(button->OnClick);
+            button->OnClick(button.get());
+        }
+        EXPECT_EQ(host.StartClicks, 2);
+        EXPECT_EQ(host.StopClicks, 0);
+    }
+}
+
+// A host handler that shows a dialog of its own runs a message loop while its pass waits; the ticks
+// that loop delivers start no pass inside the running one, which then ends as any other.
+TEST(Calibration, APassNeverStartsWhileAHostDialogOfAnotherPassIsOpen) {
+    for (bool inBeginCalib : {true, false}) {
+        SCOPED_TRACE(inBeginCalib ? "a dialog in OnBeginCalib" : "a dialog in OnGetCalibString");
+        CalibrationHost host;
+        int running = 0;
+        int mostAtOnce = 0;
+        bool dialogShown = false;
+        auto showDialogOnce = [&] {
+            if (dialogShown)
+                return;
+            dialogShown = true;
+            host.letSeveralTicksPass();
+        };
+        host.Supporter->SetOnBeginCalib([&](TObject*) {
+            ++host.Passes;
+            mostAtOnce = std::max(mostAtOnce, ++running);
+            if (inBeginCalib)
+                showDialogOnce();
+        });
+        host.Supporter->OnGetCalibString = [&](TObject*, uint8_t channel, bool& itsAllBad) {
+            itsAllBad = false;
+            if (!inBeginCalib)
+                showDialogOnce();
+            if (channel + 1 == host.Supporter->Channels)
+                --running;
+            return "text " + std::to_string(channel);
+        };
+        host.Supporter->SetCalibrating(true);
+        ASSERT_TRUE(WaitFor([&] { return host.Passes >= 3; }));
+        host.Supporter->SetCalibrating(false);
+
+        EXPECT_EQ(mostAtOnce, 1);
+        EXPECT_FALSE(host.Hidden[0]->Visible());
+        EXPECT_FALSE(host.Hidden[1]->Visible());
+        EXPECT_EQ(host.Lists[1]->Lines, (std::vector<std::string>{"Channel 0\ttext 0", "Channel 1\ttext 1"}));
+    }
+}
+
+// The host may free the supporter from inside its handlers; the pass stops there.
+TEST(Calibration, ASupporterFreedByAHostHandlerInAPassEndsThatPass) {
+    for (bool inBeginCalib : {true, false}) {
+        SCOPED_TRACE(inBeginCalib ? "freed in OnBeginCalib" : "freed in OnGetCalibString");
+        CalibrationHost host;
+        host.answerEveryChannel(true);
+        if (inBeginCalib) {
+            host.Supporter->SetOnBeginCalib([&](TObject*) {
+                ++host.Passes;
+                host.Supporter.reset();
+            });
+        } else {
+            host.Supporter->OnGetCalibString = [&](TObject*, uint8_t, bool&) {
+                ++host.Queries;
+                host.Supporter.reset();
+                return std::string("gone");
+            };
+        }
+        host.Supporter->SetCalibrating(true);
+        ASSERT_TRUE(WaitFor([&] { return host.Supporter == nullptr; }));
+        host.letSeveralTicksPass();
+        EXPECT_EQ(host.Lists[0]->Lines, (std::vector<std::string>{"old", "old"}));
     }
 }
 

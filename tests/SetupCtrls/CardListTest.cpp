@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,60 @@ TEST(CardListQuery, ListsOneLinePerCardWithATextOrSaysNoCardFound) {
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
+// A driver may report an absurd count (a corrupt one of two billion); the host is asked about 256
+// card indices at most, and the card window says when the driver reported more.
+TEST(CardListQuery, AsksAboutAtMost256CardsAndSaysWhenTheDriverReportedMore) {
+    struct LimitCase {
+        const char* Name;
+        int32_t Count;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Memo;
+        const char* Header;
+    };
+    const std::string note = "The driver reports 2147483647 cards; only the first 256 were looked at.";
+    const LimitCase cases[] = {
+        {"256 cards", 256, {"A", "B"}, {"A", "B"}, "TQ-5210 Series Settings Program"},
+        {"257 cards",
+         257,
+         {"A", "B"},
+         {"A", "B", "The driver reports 257 cards; only the first 256 were looked at."},
+         "TQ-5210 Series Settings Program"},
+        {"the largest count", 2147483647, {"A", "B"}, {"A", "B", note}, "TQ-5210 Series Settings Program"},
+        {"the largest count, no card with a text",
+         2147483647,
+         {},
+         {"No Card Found", note},
+         "No TQ-5210 Series Card Found"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CardList list(c.Count, c.Texts);
+        list.Supporter().DeferredSetup();
+        ASSERT_EQ(list.Indices.size(), 256u);
+        EXPECT_EQ(list.Indices.front(), 0);
+        EXPECT_EQ(list.Indices.back(), 255);
+        EXPECT_EQ(list.Supporter().PCIForm()->PCIMemo->Lines(), c.Memo);
+        EXPECT_EQ(list.Supporter().HeaderLabel()->Caption(), c.Header);
+    }
+}
+
+// Card texts of any length are listed whole; the window shows each of the first ten thousand
+// characters of a line, then an ellipsis, so that it comes up at once.
+TEST(CardListWindow, ShowsVeryLongCardTextsCutAndKeepsThemWhole) {
+    const std::vector<std::string> texts = {std::string(1000000, 'A'), std::string(100000, 'B'), "C",
+                                            std::string(1000000, 'D')};
+    CardList list(4, texts);
+    list.Supporter().DeferredSetup();
+    TPCIForm& window = *list.Supporter().PCIForm();
+    EXPECT_EQ(window.PCIMemo->Lines(), texts);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(window.PCIMemo->ShownText(), std::string(10000, 'A') + ellipsis + "\n" +
+                                               std::string(10000, 'B') + ellipsis + "\nC\n" +
+                                               std::string(10000, 'D') + ellipsis);
+    ASSERT_TRUE(WaitFor([&] { return window.Visible() && window.Window()->isVisible(); }));
+    ProcessPendingEvents();
+}
+
 TEST(CardListWindow, IsShownAtOnceBeforeTheHelpWindowAndBuiltAsDescribed) {
     CardList list(1, {"TQ-5210 at 0xE000"});
     list.Supporter().DeferredSetup();
@@ -197,6 +253,27 @@ TEST(CardListMenu, WithoutCardTextsNothingIsAddedAndTheDisplayCommandDoesNothing
     EXPECT_EQ(list.Supporter().PCIForm(), nullptr);
     list.Form->DisplayClick(list.Form.get());
     EXPECT_EQ(list.Supporter().HeaderLabel()->Caption(), "TQ-5210 Series Settings Program");
+}
+
+// A driver library cut short (a broken copy or download) would crash the loader; it counts as no
+// driver at all.
+TEST(CardListQuery, ADriverLibraryCutShortCountsAsNoDriver) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile complete(QString::fromStdString(driverFolder + "/KELWDM.dll"));
+    ASSERT_TRUE(complete.open(QIODevice::ReadOnly));
+    QByteArray bytes = complete.readAll();
+    QFile cut(folder.filePath("KELWDM.dll"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+
+    CardList list(std::nullopt, {"A"});
+    platform::LibrarySearchPath() = {folder.path().toStdString()};
+    list.Supporter().DeferredSetup();
+    EXPECT_EQ(list.Indices, std::vector<int32_t>{});
+    EXPECT_EQ(list.Supporter().PCIForm()->PCIMemo->Lines(), std::vector<std::string>{"No Card Found"});
+    EXPECT_EQ(list.Supporter().HeaderLabel()->Caption(), "No TQ-5210 Series Card Found");
 }
 
 TEST(CardListQuery, AnErrorFromTheHostEndsTheSetUpKeepingTheCardsListedBeforeIt) {

@@ -152,6 +152,10 @@ struct WalkCase {
     const char* Button;
     const char* EndCaption; // nullptr: no popup opens at the target
 };
+// A failing case is shown by its name.
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class TourBoardWalk : public TourBoard, public ::testing::WithParamInterface<WalkCase> {};
 

@@ -109,6 +109,9 @@ struct StateCase {
     const char* Name;
     std::vector<Step> Steps;
 };
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 const Step Enter{"the pointer enters the circle", &ProductPopup::EnterCircle, State::Transient};
 Step EnterGives(State state) {

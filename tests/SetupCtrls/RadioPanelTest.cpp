@@ -282,6 +282,78 @@ TEST(RadioPanel, UnpublishedPropertiesAreReadErrors) {
     }
 }
 
+// A circle's popup holds the panel the circle shows and everything inside it, and the circle owns
+// its popup: a circle that its own popup would hold makes circle, popup and panel own one another.
+// Such a definition is refused at the circle's line; circles inside panels are fine otherwise.
+TEST(RadioPanel, ACircleThatItsOwnPopupWouldHoldIsARefusedDefinition) {
+    const std::string board = "object F: TForm\n"         // 1
+                              "  object B: TBoardImage\n" // 2
+                              "  end\n";                  // 3
+    struct LoopCase {
+        const char* Name;
+        std::string Components; // from line 4
+        int Line;               // 0: read without error
+        const char* Message;
+    };
+    const LoopCase cases[] = {
+        {"a circle inside the panel it shows",
+         "  object P: TRadioPanel\n"       // 4
+         "    object C: TBoardHighlight\n" // 5
+         "      RadioPanel = P\n"          // 6
+         "    end\n"
+         "  end\n",
+         5,
+         "circle C would be held by its own popup: C shows option panel P, which holds circle C. Place the "
+         "circle on a board image, outside the panels it shows"},
+        {"a circle on a board image inside the panel it shows",
+         "  object P: TRadioPanel\n"         // 4
+         "    object Inner: TBoardImage\n"   // 5
+         "      object C: TBoardHighlight\n" // 6
+         "        RadioPanel = P\n"
+         "      end\n"
+         "    end\n"
+         "  end\n",
+         6, "C shows option panel P, which holds circle C"},
+        {"two circles, each inside the other's panel",
+         "  object P: TRadioPanel\n"       // 4
+         "    object C: TBoardHighlight\n" // 5
+         "      RadioPanel = Q\n"
+         "    end\n"
+         "  end\n"
+         "  object Q: TRadioPanel\n"       // 9
+         "    object D: TBoardHighlight\n" // 10
+         "      RadioPanel = P\n"
+         "    end\n"
+         "  end\n",
+         10,
+         "circle D would be held by its own popup: D shows option panel P, which holds circle C; C shows "
+         "option panel Q, which holds circle D"},
+        {"a circle inside another circle's panel",
+         "  object P: TRadioPanel\n"
+         "    object C: TBoardHighlight\n"
+         "      RadioPanel = Q\n"
+         "    end\n"
+         "  end\n"
+         "  object Q: TRadioPanel\n"
+         "  end\n"
+         "  object D: TBoardHighlight\n"
+         "    RadioPanel = P\n"
+         "  end\n",
+         0, ""},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        try {
+            DefinitionReader(board + c.Components + "end\n", "Loop.board").ReadInto(&form);
+            EXPECT_EQ(c.Line, 0) << "no error raised";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Line(), c.Line) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(RadioPanel, AUserClickOnAJumperOfARadioPanelClosesItAndOpensTheOthers) {
     TForm form(nullptr);
     form.SetBounds(100, 100, 300, 200);

@@ -312,6 +312,44 @@ TEST_F(SetupWindows, TheWindowsAreBuiltAsTheProductDescribesThem) {
     EXPECT_EQ(supporter().PCIForm(), nullptr);
 }
 
+// The company and card names are the host's UTF-8 text; the help window shows them as written,
+// within the code page of its document and beyond it, and a brace or backslash stays text.
+TEST_F(SetupWindows, TheHelpWindowShowsCompanyAndCardNamesBeyondAsciiAsWritten) {
+    struct NameCase {
+        const char* Name;
+        std::string Company;
+        std::string Card;
+    };
+    const NameCase cases[] = {
+        {"Latin-1", "N\u00f8rvane M\u00e9trologie", "TQ-5210\u00b2"},
+        {"beyond code page 1252", "\u6771\u4eac\u8a08\u6e2c \u03a9mega", "\u0422\u041a-5210 \U0001F50C"},
+        {"RTF's own characters", "Norvane {Labs} \\ Co", "TQ-5210}\\par{\\b"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMainForm main(nullptr);
+        Application->OnIdle = nullptr;
+        Application->SetMainForm(&main);
+        main.SetSup->CompanyName = c.Company;
+        main.SetSup->CardNameA = c.Card;
+        main.SetSup->OnGetCardString = [](TObject*, int32_t) {
+            return std::string();
+        };
+        main.SetSup->DeferredSetup();
+        const RichTextDocument& document = main.SetSup->HelpForm()->HelpRich->Document();
+        ASSERT_FALSE(document.Paragraphs.empty());
+        ASSERT_EQ(document.Paragraphs[0].Runs.size(), 1u);
+        EXPECT_EQ(document.Paragraphs[0].Runs[0].Text, c.Company + " " + c.Card + " Series Settings Program");
+        EXPECT_TRUE(document.Paragraphs[0].Runs[0].Bold);
+        EXPECT_NE(document.PlainText().find("To see a list of " + c.Card +
+                                            " cards installed, click \"Display " + c.Card +
+                                            " Cards Installed\" under the File menu."),
+                  std::string::npos);
+        EXPECT_EQ(main.SetSup->HeaderLabel()->Caption(), "No " + c.Card + " Series Card Found");
+        Application->SetMainForm(form.get());
+    }
+}
+
 TEST_F(SetupWindows, TheHelpWindowShowsItselfOnceCentredOverTheMainWindow) {
     supporter().DeferredSetup();
     EXPECT_FALSE(help().Visible()) << "shown by the timer's first tick, not at once";
@@ -325,6 +363,26 @@ TEST_F(SetupWindows, TheHelpWindowShowsItselfOnceCentredOverTheMainWindow) {
     SetTimer(&clock, 1, 10);
     ASSERT_TRUE(WaitFor([&] { return ticks >= 30; }));
     EXPECT_FALSE(help().Visible()) << "the help window shows itself once";
+}
+
+// The help window follows the set-up by one tick of the supporter's 100 ms timer. Measured against a
+// 10 ms clock running beside it, not the wall clock, so that a slow machine delays both alike: the
+// window is shown after a handful of the clock's ticks, long before fifty of them.
+TEST_F(SetupWindows, TheHelpWindowShowsOneTenthOfASecondAfterTheSetUp) {
+    int ticks = 0;
+    int ticksWhenShown = -1;
+    TUtilityWindow clock([&](TMessage& message) {
+        if (message.Msg != WM_TIMER)
+            return;
+        ++ticks;
+        if (ticksWhenShown < 0 && help().Visible())
+            ticksWhenShown = ticks;
+    });
+    supporter().DeferredSetup();
+    SetTimer(&clock, 1, 10);
+    ASSERT_TRUE(WaitFor([&] { return ticksWhenShown >= 0 || ticks >= 50; }));
+    EXPECT_GE(ticksWhenShown, 1) << "the help window waits for the timer";
+    EXPECT_LT(ticksWhenShown, 50) << "the help window waits far longer than 100 ms";
 }
 
 TEST_F(SetupWindows, TheHelpCommandShowsTheHelpWindowAgainAndChosenTwiceLeavesOne) {

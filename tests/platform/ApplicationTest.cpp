@@ -301,6 +301,27 @@ TEST(Application, AnErrorOfNoKnownKindIsReportedToo) {
     EXPECT_TRUE(WaitFor([&] { return receiver.Received == 1; }));
 }
 
+// The standard library's errors name only its own functions; the report says what they mean.
+TEST(Application, TheStandardLibrarysErrorsAreReportedInWords) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { throw std::bad_alloc(); }, "not enough memory"},
+        {[] { std::string().reserve(std::string().max_size() + 1); }, "too large to be held in memory"},
+        {[] { (void)std::vector<int>().at(1); }, "a number or position out of range"},
+        {[] { throw Exception("Not enough timers available"); }, "Not enough timers available"},
+    };
+    for (const auto& [fail, text] : cases) {
+        SCOPED_TRACE(text);
+        MessageBoxRecorder boxes;
+        try {
+            fail();
+        } catch (const std::exception& error) {
+            Application->HandleException(error);
+        }
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, text);
+    }
+}
+
 TEST(Application, AMessagePostedToAControlThatIsFreedFirstIsDropped) {
     settle();
     auto* receiver = new Receiver(nullptr);

@@ -1,7 +1,8 @@
-#include "platform/Forms.h"
 #include "platform/IconFile.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 
@@ -61,12 +62,14 @@ TEST(IconFile, ReadsEachBitmapDepthWithItsMask) {
     const Case cases[] = {
         {"1 bit, 2 x 2, top-left masked",
          {2, 2, 1,
-          little(0x000000, 4) + little(0xFFFFFF, 4) +     // palette: black, white
-              bytes({0x80, 0, 0, 0, 0x40, 0, 0, 0}) +     // colours: bottom "10", top "01"
-              bytes({0x00, 0, 0, 0, 0x80, 0, 0, 0})},     // mask: bottom none, top "10"
+          little(0x000000, 4) + little(0xFFFFFF, 4) + // palette: black, white
+              bytes({0x80, 0, 0, 0, 0x40, 0, 0, 0}) + // colours: bottom "10", top "01"
+              bytes({0x00, 0, 0, 0, 0x80, 0, 0, 0})}, // mask: bottom none, top "10"
          {0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
         {"4 bits, 3 x 1, a palette of 3",
-         {3, 1, 4, little(0xFF0000, 4) + little(0x00FF00, 4) + little(0x0000FF, 4) + bytes({0x21, 0x00, 0, 0}) + noMask,
+         {3, 1, 4,
+          little(0xFF0000, 4) + little(0x00FF00, 4) + little(0x0000FF, 4) + bytes({0x21, 0x00, 0, 0}) +
+              noMask,
           3},
          {0xFF0000FF, 0xFF00FF00, 0xFFFF0000}},
         {"8 bits, the full palette",
@@ -132,23 +135,45 @@ TEST(IconFile, RefusesWhatItCannotReadSayingWhy) {
     }
 }
 
-// The program's own icon reads exactly as Qt's reader of icon files sees it, and becomes the
-// window icon of every window.
-TEST(IconFile, TheProgramsIconIsTheWindowIconPixelForPixel) {
+// Pixels that differ between two 32 x 32 icons; colours count only where a pixel is not transparent.
+int differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += qAlpha(p) != qAlpha(q) || (qAlpha(p) != 0 && (p & 0xFFFFFF) != (q & 0xFFFFFF));
+        }
+    return differing;
+}
+
+// The program's own icon file is read by the program's reader itself, exactly as Qt's reader of
+// icon files sees it, and becomes the window icon of every window. The reader is asked directly:
+// the window would fall back on Qt's readers for a file the program's reader refused.
+TEST(IconFile, TheProgramsIconIsReadByTheProgramAndIsTheWindowIconPixelForPixel) {
     QImage byQt = QImage(PRODUCT_ICON_PATH).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(byQt.size(), QSize(32, 32));
+
+    QFile file(PRODUCT_ICON_PATH);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    std::vector<IconImage> images;
+    try {
+        images = ReadIconFile({data.constData(), static_cast<size_t>(data.size())});
+    } catch (const Exception& error) {
+        FAIL() << "the program's reader refuses the program's icon: " << error.Message();
+    }
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(images[0].Width, 32);
+    ASSERT_EQ(images[0].Height, 32);
+    QImage read(reinterpret_cast<const uchar*>(images[0].Pixels.data()), 32, 32, QImage::Format_ARGB32);
+    EXPECT_EQ(differingPixels(read, byQt), 0);
+
     QIcon before = QApplication::windowIcon();
     Application->SetIcon(PRODUCT_ICON_PATH);
     QImage shown = QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     QApplication::setWindowIcon(before);
     ASSERT_EQ(shown.size(), byQt.size());
-    int differing = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            QRgb a = shown.pixel(x, y), b = byQt.pixel(x, y);
-            differing += qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && (a & 0xFFFFFF) != (b & 0xFFFFFF));
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(shown, byQt), 0);
 }
 
 // Pictures of other kinds still become the window icon, through Qt's own readers.

@@ -93,7 +93,7 @@ ShownBox showDesktopBox(int flags) {
                  box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
         box->defaultButton()->click();
     });
-    Services().MessageBox("text", "caption", flags);
+    DesktopMessageBox("text", "caption", flags);
     return shown;
 }
 

@@ -17,6 +17,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 enum TProbeShape { shCircle, shSquare };
@@ -65,10 +67,35 @@ public:
             resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnPing = std::move(e); });
         else if (name == "Picture.Data")
             Picture.LoadFromData(value.text, value.bytes);
+        else if (name == "FailWhenLoaded")
+            FailWhenLoaded = value.asString();
+        else if (name == "FailWhenSet")
+            failAs(value.asString());
         else
             TComponent::SetStoredProperty(name, value, resolver);
     }
     void SetParentComponent(TComponent* parent) override { ParentItem = parent; }
+
+    // How the item fails once the whole definition is read: as the standard library fails, or with
+    // an error about its buddy.
+    std::string FailWhenLoaded;
+    void Loaded() override {
+        if (FailWhenLoaded == "buddy")
+            throw EDefinitionError(Buddy, "the buddy does not fit");
+        failAs(FailWhenLoaded);
+    }
+
+private:
+    static void failAs(const std::string& how) {
+        if (how == "memory")
+            throw std::bad_alloc();
+        if (how == "length")
+            std::string().reserve(std::string().max_size() + 1);
+        if (how == "index")
+            (void)std::vector<int>().at(3);
+        if (how == "text")
+            throw Exception("the item is out of sorts");
+    }
 };
 
 // The root of the test definitions; publishes one handler, Ping.
@@ -217,6 +244,10 @@ struct BadInput {
     int line;
     const char* message;
 };
+// A failing row is shown by its name.
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.what;
+}
 
 class ReaderErrors : public Reader, public testing::WithParamInterface<BadInput> {};
 
@@ -230,6 +261,9 @@ TEST_P(ReaderErrors, NameTheFileTheLineAndTheFault) {
         EXPECT_EQ(error.Line(), input.line) << message;
         EXPECT_EQ(message.rfind("probe.board:" + std::to_string(input.line) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(input.message), std::string::npos) << message;
+        // Never the standard library's bare words ("std::bad_alloc", "vector::_M_range_check").
+        for (const char* bare : {"std::", "basic_string", "vector::", "_M_"})
+            EXPECT_EQ(message.find(bare), std::string::npos) << message;
     }
     EXPECT_FALSE(root.IsLoading());
 }
@@ -267,6 +301,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown component 'Nobody'"},
         BadInput{"ReferenceOfTheWrongClass", itemOpen + "\nMenu = A\n" + closeAll, 4,
                  "'A' is a TProbeItem, expected a TMainMenu"},
+        // Resolved after the whole tree is read, yet reported at the line that named them.
+        BadInput{"UnknownReferenceBeforeOtherProperties",
+                 itemOpen + "Buddy = Nobody\nNumber = 1\nText = 'x'\n" + closeAll, 3,
+                 "unknown component 'Nobody'"},
+        BadInput{"UnknownHandlerBeforeOtherProperties", itemOpen + "OnPing = Pong\nNumber = 1\n" + closeAll,
+                 3, "TProbeRoot has no handler named 'Pong'"},
+        BadInput{"UnknownReferenceBeforeAnotherObject",
+                 itemOpen + "Buddy = Nobody\nobject B: TProbeItem\nNumber = 1\nend\n" + closeAll, 3,
+                 "unknown component 'Nobody'"},
         BadInput{"UnknownHandler", itemOpen + "OnPing = Pong\n" + closeAll, 3,
                  "TProbeRoot has no handler named 'Pong'"},
         BadInput{"ValueOfTheWrongKind", itemOpen + "Number = 'five'\n" + closeAll, 3,
@@ -300,7 +343,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAJPEGFile", itemOpen + "Picture.Data = TJPEGImage('notjpeg.jpg')\n" + closeAll, 3,
                  "Not a JPEG file"},
         BadInput{"UnknownGraphicKind", itemOpen + "Picture.Data = TGIFImage('photo.jpg')\n" + closeAll, 3,
-                 "Unknown picture kind 'TGIFImage'"}),
+                 "Unknown picture kind 'TGIFImage'"},
+        // The standard library's own errors are told in words, at the line they arose from: a
+        // property's, or that of the component completing itself once everything is read.
+        BadInput{"OutOfMemoryInAProperty", itemOpen + "FailWhenSet = 'memory'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: not enough memory"},
+        BadInput{"TooLongInAProperty", itemOpen + "FailWhenSet = 'length'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: too large to be held in memory"},
+        BadInput{"IndexOutOfRangeInAProperty", itemOpen + "FailWhenSet = 'index'\n" + closeAll, 3,
+                 "invalid value for A.FailWhenSet: a number or position out of range"},
+        BadInput{"OutOfMemoryOnceRead",
+                 "object Z: TProbeItem\nend\n" + itemOpen + "FailWhenLoaded = 'memory'\n" + closeAll, 4,
+                 "not enough memory"},
+        BadInput{"ErrorOnceRead", itemOpen + "FailWhenLoaded = 'text'\n" + closeAll, 2,
+                 "the item is out of sorts"},
+        BadInput{"ErrorAboutAnotherComponentOnceRead",
+                 itemOpen + "Buddy = B\nFailWhenLoaded = 'buddy'\nend\nobject B: TProbeItem\n" + closeAll, 6,
+                 "the buddy does not fit"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
 // Whole files as editors and other tools save them, each with the exact message it gives.
@@ -309,6 +368,9 @@ struct SavedFile {
     std::string text;
     const char* message; // the whole message, after "probe.board:"
 };
+void PrintTo(const SavedFile& input, std::ostream* out) {
+    *out << input.what;
+}
 
 class ReaderSavedFiles : public Reader, public testing::WithParamInterface<SavedFile> {};
 
@@ -349,6 +411,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "3:9: the byte \\xE2 is not UTF-8: a board definition must be saved as UTF-8"},
         SavedFile{"EncodedSurrogate", probeRoot + itemOpen + "Text = '\xED\xA0\x80'\n" + closeAll,
                   "3:9: the byte \\xED is not UTF-8: a board definition must be saved as UTF-8"},
+        // Overlong forms spell a character in more bytes than it needs ("/" here), which lets text
+        // slip past checks that look for the short form.
+        SavedFile{"OverlongUtf8SequenceOfTwoBytes", probeRoot + itemOpen + "Text = '\xC0\xAF'\n" + closeAll,
+                  "3:9: the byte \\xC0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"OverlongUtf8SequenceOfThreeBytes",
+                  probeRoot + itemOpen + "Text = 'a\xE0\x80\xAF'\n" + closeAll,
+                  "3:10: the byte \\xE0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"OverlongUtf8SequenceOfFourBytes",
+                  probeRoot + itemOpen + "Text = '\xF0\x80\x80\xAF'\n" + closeAll,
+                  "3:9: the byte \\xF0 is not UTF-8: a board definition must be saved as UTF-8"},
+        SavedFile{"Utf8BeyondTheLastCharacter",
+                  probeRoot + itemOpen + "Text = '\xF4\x90\x80\x80'\n" + closeAll,
+                  "3:9: the byte \\xF4 is not UTF-8: a board definition must be saved as UTF-8"},
         SavedFile{"NulInAString", probeRoot + itemOpen + "Text = 'ab\0cd'\n"s + closeAll,
                   "3:11: a NUL byte (\\x00), which a text file does not hold: a board definition must be "
                   "saved as UTF-8"},
@@ -377,7 +452,22 @@ INSTANTIATE_TEST_SUITE_P(
         SavedFile{"InlineRoot", "inline Root: TProbeRoot\nend\n",
                   "1: inline objects are not supported; write 'object Name: TClassName'"},
         SavedFile{"InheritedObject", probeRoot + "inherited A: TProbeItem\n" + closeAll,
-                  "2: inherited objects are not supported; write 'object Name: TClassName'"}),
+                  "2: inherited objects are not supported; write 'object Name: TClassName'"},
+        // Files that are no definition at all say so first, not what their first fault would be.
+        SavedFile{"SourceFile", "#include \"template.h\"\n\nint main() { return 0; }\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with '#include \"template.h\"'"},
+        SavedFile{"TextAfterAComment",
+                  "// Notes for the card maker\n\n  Remember to photograph the board from above before "
+                  "sending it\r\n",
+                  "3: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with 'Remember to photograph the board from ab...'"},
+        SavedFile{"SettingsFile", "[Board]\nName=TQ-5210\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with '[Board]'"},
+        SavedFile{"ObjectLaterInTheFile", "Name=TQ-5210\n" + probeRoot + "end\n",
+                  "1: this is not a board definition, which begins with 'object Name: TClassName'; this "
+                  "file begins with 'Name=TQ-5210'"}),
     [](const testing::TestParamInfo<SavedFile>& info) { return std::string(info.param.what); });
 
 // What editors on Windows and elsewhere save, and correctly encoded text beyond ASCII, reads as
@@ -479,6 +569,52 @@ TEST_F(Reader, ReadsPictureFilesNextToTheDefinitionByDefault) {
         std::string message = error.what();
         EXPECT_EQ(message.rfind(fileName + ":4: ", 0), 0u) << message;
         EXPECT_NE(message.find("gone.jpg"), std::string::npos) << message;
+    }
+}
+
+// A definition may name any path as its photograph. Only a regular file of at most 32 MB is read,
+// without blocking; anything else is an error at the line naming it, saying which limit it hit.
+TEST_F(Reader, ReadsOnlyRegularFilesOfAtMost32MegabytesWithoutBlocking) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QDir folder(directory.path());
+    ASSERT_EQ(mkfifo(folder.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.jpg")));
+    ASSERT_TRUE(folder.mkdir("folder.jpg"));
+    auto sparseFile = [&](const char* name, qint64 size) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    };
+    sparseFile("largest.jpg", 32 * 1024 * 1024);
+    sparseFile("larger.jpg", 32 * 1024 * 1024 + 1);
+    const std::string definition = folder.filePath("board.board").toStdString();
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"pipe.jpg", "it is a named pipe, not a regular file"},
+        {"zero.jpg", "it is a character device, not a regular file"},
+        {"folder.jpg", "it is a folder, not a regular file"},
+        {"larger.jpg", "it holds 33 MB, more than the 32 MB a file of a board may hold"},
+        {"largest.jpg", "invalid value for A.Picture.Data: "}, // read, and then not a JPEG
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        TProbeRoot fresh;
+        try {
+            DefinitionReader("object Root: TProbeRoot\nobject A: TProbeItem\n\nPicture.Data = TJPEGImage('" +
+                                 std::string(name) + "')\nend\nend\n",
+                             definition)
+                .ReadInto(&fresh);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Line(), 4);
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    // The definition itself, likewise.
+    for (const char* name : {"pipe.jpg", "zero.jpg", "larger.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(DefinitionReader::ReadTextFile(folder.filePath(name).toStdString()), Exception);
     }
 }
 

@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         SnippetCase{"HexEscapesInCodePage1252",
                     R"({\rtf1 caf\'e9 \'93q\'94 \'80 \'zz\'4})",
                     {{run("caf\u00e9 \u201cq\u201d \u20ac zz")}}},
+        SnippetCase{"HexEscapesTakeEitherDigitCase",
+                    R"({\rtf1 \'E9\'e9\'C9\'9C\'9c\'Fc\'fC})",
+                    {{run("\u00e9\u00e9\u00c9\u0153\u0153\u00fc\u00fc")}}},
         SnippetCase{"UnicodeWithFallbackCharacters",
                     R"({\rtf1 \u8212?a\uc2\u233XYb\uc0\u233X{\uc1\u66}x})",
                     {{run("\u2014a\u00e9b\u00e9XBx")}}},
@@ -114,6 +117,37 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(\par lost)" + std::string(200, '}') + "n",
                     {{run("H", true, 24, grey)}, {run("n")}}}),
     [](const testing::TestParamInfo<SnippetCase>& info) { return std::string(info.param.Name); });
+
+// Text written as RTF reads back as the same text: names beyond ASCII, inside code page 1252 and
+// beyond it, and the characters RTF itself uses.
+TEST(RichText, EscapedTextReadsBackAsWritten) {
+    struct EscapeCase {
+        const char* Name;
+        std::string Text;
+        std::string Rtf;
+        std::string ReadBack;
+    };
+    const EscapeCase cases[] = {
+        {"ASCII", "Norvane TQ-5210", "Norvane TQ-5210", "Norvane TQ-5210"},
+        {"Latin-1", "N\u00f8rvane M\u00fcller", "N\\'f8rvane M\\'fcller", "N\u00f8rvane M\u00fcller"},
+        {"the code page's own characters", "\u20ac \u0152 \u2122", "\\'80 \\'8c \\'99",
+         "\u20ac \u0152 \u2122"},
+        {"beyond the code page", "\u03a9mega \u0418\u0437", "\\u937?mega \\u1048?\\u1079?",
+         "\u03a9mega \u0418\u0437"},
+        {"beyond the 16-bit range", "\U0001F50C", "\\u-10179?\\u-8948?", "\U0001F50C"},
+        {"above U+7FFF", "\u6771\u4eac\uff21", "\\u26481?\\u20140?\\u-223?", "\u6771\u4eac\uff21"},
+        {"RTF's own characters", "a\\b{c}\\par", "a\\\\b\\{c\\}\\\\par", "a\\b{c}\\par"},
+        {"a tab, line breaks and other control characters", "a\tb\r\nc\x01", "a\\tab bc", "a\tbc"},
+        {"bytes that are not UTF-8", "a\xF8\xE0\x80\xAF", "a\\u-3?\\u-3?\\u-3?\\u-3?",
+         "a\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string rtf = RichTextEscape(c.Text);
+        EXPECT_EQ(rtf, c.Rtf);
+        EXPECT_EQ(ParseRichText("{\\rtf1\\ansi\\ansicpg1252\\uc1 " + rtf + "}").PlainText(), c.ReadBack);
+    }
+}
 
 TEST(RichText, PlainTextJoinsParagraphsWithCarriageReturnAndLineFeed) {
     EXPECT_EQ(ParseRichText(R"({\rtf1 one\par{\b two}\par\par three})").PlainText(),

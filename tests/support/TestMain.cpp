@@ -1,6 +1,9 @@
 // Runs the tests with Qt on its headless platform, the application object and the program's
-// classes registered, as the program itself sets them up.
+// classes registered, as the program itself sets them up; a message box no test expected fails
+// that test instead of waiting for a click.
 #include "SetupCtrls/Register.h"
+#include "TestSupport.h"
+
 #include "platform/Forms.h"
 #include "platform/JPEGImage.h"
 #include "platform/StdCtrls.h"
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     JPEGSupport jpeg;
     RegisterStandardClasses();
     RegisterSetupCtrls();
+    FailOnUnexpectedMessageBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

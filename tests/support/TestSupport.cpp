@@ -5,9 +5,40 @@
 #include <QImage>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+namespace {
+decltype(PlatformServices::MessageBox)& desktopMessageBoxService() {
+    static decltype(PlatformServices::MessageBox) service;
+    return service;
+}
+} // namespace
+
+void FailOnUnexpectedMessageBoxes() {
+    desktopMessageBoxService() = Services().MessageBox;
+    Services().MessageBox = [](const std::string& text, const std::string& caption, int flags) {
+        ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
+        switch (flags & 0xF) {
+        case MB_OKCANCEL:
+        case MB_RETRYCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    };
+}
+
+int DesktopMessageBox(const std::string& text, const std::string& caption, int flags) {
+    return desktopMessageBoxService()(text, caption, flags);
+}
+
 MessageBoxRecorder::MessageBoxRecorder(int answer) : Answer(answer), FPrevious(Services().MessageBox) {
     Services().MessageBox = [this](const std::string& text, const std::string& caption, int flags) {
         Boxes.push_back({text, caption, flags});
+        if (WhileOpen)
+            WhileOpen();
         return Answer;
     };
 }

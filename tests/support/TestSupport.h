@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Records every message box shown while it lives and answers each with a fixed reply.
+// Records every message box shown while it lives and answers each with a fixed reply; a test that
+// expects boxes makes one.
 class MessageBoxRecorder {
 public:
     explicit MessageBoxRecorder(int answer = IDOK);
@@ -20,10 +21,21 @@ public:
     };
     std::vector<Box> Boxes;
     int Answer;
+    // Runs while a box is open, before it is answered, as the box's own message loop would let
+    // timers and posted messages run; unset, the box is answered at once.
+    std::function<void()> WhileOpen;
 
 private:
     decltype(PlatformServices::MessageBox) FPrevious;
 };
+
+// In tests, the message-box service outside a MessageBoxRecorder: a box no test expected fails the
+// running test at once with the box's caption and text, and is answered at once as if closed (OK,
+// Cancel or No), so that nothing waits for a click that never comes. Installed by the tests' main.
+void FailOnUnexpectedMessageBoxes();
+
+// The real desktop message box, modal, for the tests of the box itself.
+int DesktopMessageBox(const std::string& text, const std::string& caption, int flags);
 
 // Replaces the screen size and cursor position for as long as it lives.
 class FakeDesktop {

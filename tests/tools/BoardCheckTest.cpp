@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace {
 
 std::vector<std::string> warningTexts(const BoardReport& report) {
@@ -43,6 +47,10 @@ TEST(BoardCheck, FixturesGiveExactlyTheirWarnings) {
              "empty",
              "circle EdgeCircle at (280, 10) 40 x 40 is not inside the photograph of PhotoBoard, which "
              "covers (0, 0) 300 x 200",
+             "circle FlatCircle is 0 x 40 pixels (a width or height below 1 counts as 0): it is never drawn, "
+             "and no pointer can enter it to open its popup",
+             "circle InsideOutCircle is 0 x 0 pixels (a width or height below 1 counts as 0): it is never "
+             "drawn, and no pointer can enter it to open its popup",
              "board image CentredBoard starts the tour at StrayCircle, which is not one of its circles",
              "board image CentredBoard starts the tour at StrayCircle, which no menu lists: it is not on a "
              "board image",
@@ -73,7 +81,7 @@ TEST(BoardCheck, AWarningPointsAtTheLineThatDeclaresItsComponent) {
     ASSERT_GE(report.Warnings.size(), 2u);
     EXPECT_EQ(FormatFinding(report.FileName, report.Warnings[1], "warning"),
               std::string(SLIPS_BOARD_PATH) +
-                  ":29: warning: circle EdgeCircle at (280, 10) 40 x 40 is not "
+                  ":30: warning: circle EdgeCircle at (280, 10) 40 x 40 is not "
                   "inside the photograph of PhotoBoard, which covers (0, 0) 300 x 200");
 }
 
@@ -140,6 +148,225 @@ TEST(BoardCheckCommand, RendersTheProductBoardAndItsPopup) {
             for (int x = 0; x < image.width() && !varied; x += 3)
                 varied = image.pixel(x, y) != image.pixel(0, 0);
         EXPECT_TRUE(varied);
+    }
+}
+
+// A board of one board image and one circle; photo names its photograph, circle holds the
+// circle's lines (from line 11) and more holds further components of the main window.
+std::string boardWith(const std::string& photo, const std::string& circle, const std::string& more = "") {
+    return "object MainForm: TMainForm\n"        // 1
+           "  Width = 812\n"                     // 2
+           "  Height = 612\n"                    // 3
+           "  Menu = MainMenu1\n"                // 4
+           "  object BoardImage1: TBoardImage\n" // 5
+           "    Width = 400\n"                   // 6
+           "    Height = 330\n"                  // 7
+           "    Menu = MainMenu1\n"              // 8
+           "    Picture.Data = TJPEGImage('" +
+           photo +
+           "')\n"                 // 9
+           "    Stretch = True\n" // 10
+           + circle + "  end\n" + more +
+           "  object MainMenu1: TMainMenu\n"
+           "    object Help1: TMenuItem\n"
+           "      Caption = '&Help'\n"
+           "    end\n"
+           "  end\n"
+           "end\n";
+}
+
+std::string circleNamed(const std::string& name, const std::string& properties = "") {
+    return "    object " + name +
+           ": TBoardHighlight\n" // 11
+           "      Left = 20\n"
+           "      Top = 20\n"
+           "      Width = 40\n"
+           "      Height = 40\n"
+           "      Title = '&Part'\n" +
+           properties + "    end\n";
+}
+
+struct HostileCase {
+    const char* Name;
+    std::function<std::string(const QDir& folder)> Arrange; // writes the files, returns the board's text
+    bool Pictures;                                          // with --png
+    int ExitCode;
+    std::vector<std::string> Errors; // standard error, after "<board file>:"
+    std::vector<std::string> Output; // standard output, with "<folder>/" for the pictures' folder
+};
+
+// Card makers' files that once hung the checker, crashed it or answered with the standard
+// library's bare words. Each now ends, with a message that says what is wrong at which line.
+TEST(BoardCheckCommand, HostileFilesGiveAMessageWithTheirLineAndNeverHangOrCrash) {
+    const std::string photo = "photo.jpg";
+    auto copyPhoto = [](const QDir& folder) {
+        ASSERT_TRUE(QFile::copy(QString(PRODUCT_BOARD_PATH).replace("TMainForm.board", "TQ5210.jpg"),
+                                folder.filePath("photo.jpg")));
+    };
+    const std::string longName(300, 'L');
+    const HostileCase cases[] = {
+        {"a photograph that is a pipe",
+         [&](const QDir& folder) {
+             EXPECT_EQ(mkfifo(folder.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+             return boardWith("pipe.jpg", circleNamed("Part1"));
+         },
+         false,
+         1,
+         {"9: error: cannot read '<folder>/pipe.jpg': it is a named pipe, not a regular file"},
+         {}},
+        {"a photograph that is the endless /dev/zero",
+         [&](const QDir& folder) {
+             EXPECT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.jpg")));
+             return boardWith("zero.jpg", circleNamed("Part1"));
+         },
+         false,
+         1,
+         {"9: error: cannot read '<folder>/zero.jpg': it is a character device, not a regular file"},
+         {}},
+        {"a circle inside the option panel it shows",
+         [&](const QDir& folder) {
+             copyPhoto(folder);
+             return boardWith(photo, "",
+                              "  object Panel1: TRadioPanel\n" // 12
+                              "    Left = 450\n"
+                              "    Width = 177\n"
+                              "    Height = 163\n"
+                              "    object Looped: TBoardHighlight\n" // 16
+                              "      RadioPanel = Panel1\n"
+                              "      Title = '&Loop'\n"
+                              "    end\n"
+                              "  end\n");
+         },
+         true,
+         1,
+         {"16: error: circle Looped would be held by its own popup: Looped shows option panel Panel1, which "
+          "holds circle Looped. Place the circle on a board image, outside the panels it shows"},
+         {}},
+        {"a circle's name too long for a file name",
+         [&](const QDir& folder) {
+             copyPhoto(folder);
+             return boardWith(photo, circleNamed(longName));
+         },
+         true,
+         1,
+         {"11: error: cannot write <folder>/png/" + longName + ".png: the name " + longName.substr(0, 20) +
+          "... is 300 characters long, and with \".png\" a file name here may have at most 255"},
+         {"MainForm: <folder>/png/MainForm.png", longName + ": not written"}},
+        {"circles of no size",
+         [&](const QDir& folder) {
+             copyPhoto(folder);
+             return boardWith(photo, circleNamed("Flat", "      Width = 0\n") +
+                                         circleNamed("InsideOut", "      Width = -5\n      Height = -5\n"));
+         },
+         true,
+         0,
+         {"11: warning: circle Flat is 0 x 40 pixels (a width or height below 1 counts as 0): it is never "
+          "drawn, and no pointer can enter it to open its popup",
+          "19: warning: circle InsideOut is 0 x 0 pixels (a width or height below 1 counts as 0): it is "
+          "never "
+          "drawn, and no pointer can enter it to open its popup"},
+         {"MainForm: <folder>/png/MainForm.png",
+          "Flat: no popup to render: the circle is 0 x 40 pixels, which no pointer can enter",
+          "InsideOut: no popup to render: the circle is 0 x 0 pixels, which no pointer can enter"}},
+        {"a circle outside the window",
+         [&](const QDir& folder) {
+             copyPhoto(folder);
+             std::string text = boardWith(photo, circleNamed("Far", "      Left = 300\n"));
+             text.replace(text.find("    Width = 400\n"), 0, "    Left = 700\n    CenterOnForm = False\n");
+             // Without a menu bar the window's client area is all of it, whatever the fonts.
+             text.erase(text.find("  Menu = MainMenu1\n"), 19);
+             return text;
+         },
+         true,
+         0,
+         {"12: warning: circle Far lies outside the main window's client area (812 x 612 pixels), so "
+          "MainForm.png does not show it"},
+         {"MainForm: <folder>/png/MainForm.png", "Far: <folder>/png/Far.png"}},
+        {"a popup larger than any picture",
+         [&](const QDir& folder) {
+             copyPhoto(folder);
+             return boardWith(photo, circleNamed("Huge", "      RadioPanel = HugePanel\n"),
+                              "  object HugePanel: TRadioPanel\n"
+                              "    Width = 32767\n"
+                              "    Height = 32767\n"
+                              "  end\n");
+         },
+         true,
+         1,
+         {"11: error: cannot write <folder>/png/Huge.png: the window is 32771 x 32880 pixels, more than one "
+          "picture can hold"},
+         {"MainForm: <folder>/png/MainForm.png", "Huge: not written"}},
+        {"a source file",
+         [](const QDir&) { return std::string("#include <cstdio>\nint main() {}\n"); },
+         false,
+         1,
+         {"1: error: this is not a board definition, which begins with 'object Name: TClassName'; this file "
+          "begins with '#include <cstdio>'"},
+         {}},
+        {"a program",
+         [](const QDir&) {
+             QFile program(CHECKER_PATH);
+             EXPECT_TRUE(program.open(QIODevice::ReadOnly));
+             return program.read(65536).toStdString();
+         },
+         false,
+         1,
+         {"1:9: error: this is a binary file, not a board definition saved as UTF-8 text"},
+         {}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QDir folder(directory.path());
+        const std::string board = folder.filePath("Hostile.board").toStdString();
+        {
+            std::string text = c.Arrange(folder);
+            QFile file(QString::fromStdString(board));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.data(), static_cast<qint64>(text.size()));
+        }
+        QStringList arguments;
+        if (c.Pictures)
+            arguments << "--png" << folder.filePath("png");
+        arguments << QString::fromStdString(board);
+        QProcess checker;
+        checker.start(CHECKER_PATH, arguments);
+        if (!checker.waitForFinished(60000)) {
+            ADD_FAILURE() << "the checker hangs";
+            checker.kill();
+            checker.waitForFinished();
+            continue;
+        }
+        if (checker.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "the checker crashed";
+            continue;
+        }
+        EXPECT_EQ(checker.exitCode(), c.ExitCode);
+
+        auto lines = [&](const QByteArray& bytes) {
+            std::vector<std::string> result;
+            for (const QByteArray& line : bytes.split('\n'))
+                if (!line.isEmpty())
+                    result.push_back(line.toStdString());
+            return result;
+        };
+        auto placed = [&](std::string text) {
+            for (size_t at; (at = text.find("<folder>")) != std::string::npos;)
+                text.replace(at, 8, folder.path().toStdString());
+            return text;
+        };
+        std::vector<std::string> errors, output;
+        for (const std::string& line : c.Errors)
+            errors.push_back(board + ":" + placed(line));
+        for (const std::string& line : c.Output)
+            output.push_back(placed(line));
+        std::vector<std::string> reported = lines(checker.readAllStandardError());
+        EXPECT_EQ(reported, errors);
+        EXPECT_EQ(lines(checker.readAllStandardOutput()), output);
+        for (const std::string& line : reported)
+            for (const char* bare : {"std::", "basic_string", "vector::", "_M_"})
+                EXPECT_EQ(line.find(bare), std::string::npos) << line;
     }
 }
 
