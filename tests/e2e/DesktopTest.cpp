@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -240,6 +241,9 @@ struct FramePathCase {
     const char* Name;
     std::function<QPoint(const WindowGeometry&)> Through; // the last point inside, on the frame or status bar
     std::function<QPoint(const WindowGeometry&)> Out;     // a point outside, or none to stay
+    // Another program's window stands where the pointer goes out, so the guide hears nothing of
+    // the pointer once it has left the popup's frame.
+    bool OntoAnotherProgram = false;
 };
 
 void PrintTo(const FramePathCase& row, std::ostream* out) {
@@ -253,6 +257,46 @@ TEST_P(HeldPopupFrame, ClosesOnceThePointerIsOutWhateverWayItLeaves) {
     EnterCircle();
     auto popup = WaitForPopup();
     ASSERT_TRUE(popup) << "pointing at the circle opened no popup";
+    std::unique_ptr<ChildProcess> other;
+    if (row.OntoAnotherProgram) {
+        QPoint out = row.Out(*popup);
+        other = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"xmessage", "-geometry",
+                                     "160x200+" + std::to_string(out.x() - 20) + "+" + std::to_string(out.y() - 100),
+                                     "another program"},
+            desktop->ClientOptions());
+        // xmessage names its window after itself, and does not say which process it belongs to.
+        std::optional<WindowId> message;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::string found =
+                    desktop->Run({"xdotool", "search", "--onlyvisible", "--name", "^xmessage$"}).Output;
+                if (!found.empty())
+                    message = std::stoul(found);
+                return message.has_value();
+            },
+            settleTimeout))
+            << "the other program's window did not appear";
+        // Its frame right against the popup's, so that the pointer passes from one to the other.
+        // Window managers read a move's position as the frame's or the window's own: it is corrected
+        // by what is still off until the frame stands there.
+        const int wanted = popup->Outer().right() + 1;
+        std::optional<int> asked;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                auto geometry = desktop->Geometry(*message);
+                if (!geometry || geometry->Frame.isNull())
+                    return false;
+                if (geometry->Outer().left() == wanted)
+                    return true;
+                asked = asked.value_or(geometry->Outer().left()) + wanted - geometry->Outer().left();
+                desktop->Run({"xdotool", "windowmove", "--sync", std::to_string(*message), std::to_string(*asked),
+                              std::to_string(geometry->Outer().top())});
+                return false;
+            },
+            settleTimeout))
+            << "the other program's window could not be moved against the popup";
+    }
     // Moving into the popup from its circle holds it open while the pointer stays in it.
     MoveTo(Memo(popup->Client));
     QPoint through = row.Through(*popup);
@@ -297,6 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         FramePathCase{"BottomBorder",
                       [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Outer().bottom()); },
                       [](const WindowGeometry& g) { return QPoint(g.Client.center().x(), g.Outer().bottom() + 12); }},
+        FramePathCase{"RightBorderOntoAnotherProgram",
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().right(), g.Client.center().y()); },
+                      [](const WindowGeometry& g) { return QPoint(g.Outer().right() + 40, g.Client.center().y()); },
+                      true},
         FramePathCase{"RestOnTheRightEdge",
                       [](const WindowGeometry& g) { return QPoint(g.Outer().right(), g.Client.center().y()); },
                       nullptr},
