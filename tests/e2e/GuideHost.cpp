@@ -4,7 +4,9 @@
 // up each kind of message box the guide shows: F9 begins calibration without a channel handler
 // ("OnGetCalibString Not Assigned"), F10 begins calibration whose every channel fails ("Total A/D
 // failure"), F11 raises an error in a handler (the application's error box). With
-// GUIDE_HOST_UNTITLED_CIRCLE set in its environment, the board's circle has an empty title.
+// GUIDE_HOST_UNTITLED_CIRCLE set in its environment, the board's circle has an empty title; with
+// GUIDE_HOST_OPEN_POPUP set, the circle's popup opens pinned a second after start-up, as its menu
+// entry opens it (for desktops that take no simulated input, such as a Wayland compositor's).
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template.h"
@@ -13,9 +15,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Defined in src/Settings.cpp, whose main() calls it with no hooks.
@@ -59,9 +63,14 @@ int main(int argc, char** argv) {
     return RunSettingsProgram(
         argc, argv,
         [](TMainForm& form) {
-            if (std::getenv("GUIDE_HOST_UNTITLED_CIRCLE") != nullptr)
-                if (auto* circle = dynamic_cast<TBoardHighlight*>(form.FindComponent("BaseHighlight")))
-                    circle->SetTitle("");
+            auto* circle = dynamic_cast<TBoardHighlight*>(form.FindComponent("BaseHighlight"));
+            if (circle != nullptr && std::getenv("GUIDE_HOST_UNTITLED_CIRCLE") != nullptr)
+                circle->SetTitle("");
+            if (circle != nullptr && std::getenv("GUIDE_HOST_OPEN_POPUP") != nullptr)
+                QTimer::singleShot(1000, qApp, [link = std::make_shared<TComponentLink<TBoardHighlight>>(circle)] {
+                    if (*link)
+                        (*link)->MenuItemClick(link->Get());
+                });
             auto* supporter = dynamic_cast<TSetupSupporter*>(form.FindComponent("SetSup"));
             if (supporter == nullptr)
                 return;
