@@ -95,14 +95,19 @@ TEST_F(HelpWindowTest, TheHeaderIsShownAcrossTheTopAndTheHelpWindowShowsItselfOn
         settleTimeout);
     EXPECT_TRUE(headerShown);
 
-    // Centred over the main window. Vertically within half a frame: the window is placed before the
-    // window manager has framed it, and its title bar and border arrive afterwards.
-    auto help = desktop->Geometry(*helpWindow);
+    // Centred over the main window to the pixel, frames included: the window manager is asked how
+    // large the frame will be before the window appears.
+    std::optional<WindowGeometry> help;
+    WaitUntil(
+        [&] {
+            help = desktop->Geometry(*helpWindow);
+            return help && !help->Frame.isNull();
+        },
+        settleTimeout);
     auto main = desktop->Geometry(*mainWindow);
     ASSERT_TRUE(help && main);
-    EXPECT_NEAR(help->Outer().center().x(), main->Outer().center().x(), 3);
-    EXPECT_NEAR(help->Outer().center().y(), main->Outer().center().y(),
-                (help->Frame.top() + help->Frame.bottom()) / 2 + 1);
+    EXPECT_EQ(help->Outer().left(), main->Outer().left() + (main->Outer().width() - help->Outer().width()) / 2);
+    EXPECT_EQ(help->Outer().top(), main->Outer().top() + (main->Outer().height() - help->Outer().height()) / 2);
 
     // Closed with its title bar's close command, it does not come back by itself.
     ASSERT_TRUE(WaitUntilActive(*helpWindow));
