@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -135,8 +136,39 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
 
 TBoardHighlight::~TBoardHighlight() {
     BeginDestruction();
+    // The group's popup goes with this circle: the linked circles that remain are not left lit for
+    // it, nor its entry checked, and the next of them entered makes a popup of its own.
+    if (FPopup != nullptr && FPopup->Visible()) {
+        TCloseAction action = caHide;
+        PopupClose(FPopup, action);
+    }
+    // The entry this circle made passes to a linked circle that remains; with none, it does nothing.
+    if (TMenuItem* entry = FMenuEntry.Get()) {
+        TBoardHighlight* heir = nullptr;
+        if (ParentIsBoardImage())
+            ForEachLinkedCircle([&heir, this](TBoardHighlight* circle) {
+                if (heir == nullptr && circle != this && !circle->IsDestroying())
+                    heir = circle;
+            });
+        if (heir != nullptr) {
+            heir->BindMenuEntry(entry);
+        } else {
+            entry->OnClick = nullptr;
+            entry->SetEnabled(false);
+        }
+    }
     // The popup goes first, while the circle it reports to is still whole.
     delete FPopup;
+}
+
+void TBoardHighlight::BindMenuEntry(TMenuItem* entry) {
+    // The command reaches the circle through a link: an entry outlives the circle it was made for.
+    auto circle = std::make_shared<TComponentLink<TBoardHighlight>>(this);
+    entry->OnClick = [circle](TObject* sender) {
+        if (*circle)
+            (*circle)->MenuItemClick(sender);
+    };
+    FMenuEntry.Reset(entry);
 }
 
 void TBoardHighlight::Notification(TComponent* component, TOperation operation) {
@@ -659,9 +691,7 @@ void TBoardHighlight::BuildMenuEntry() {
     auto addEntry = [this](TMenuItem* typeMenu) {
         TMenuItem* entry = NewMenuItem(FNameStem);
         entry->SetCaption(FTitle);
-        entry->OnClick = [this](TObject* sender) {
-            MenuItemClick(sender);
-        };
+        BindMenuEntry(entry);
         typeMenu->Add(entry);
     };
     for (int i = 0; i < count; ++i) {

@@ -144,6 +144,8 @@ private:
     // Walks the entries of the type's menu from this circle's own entry by step, cyclically.
     void StepThroughMenu(int step);
     TMenuItem* NewMenuItem(const std::string& stem) const;
+    // Makes the entry's command this circle's.
+    void BindMenuEntry(TMenuItem* entry);
     void SetUpAtFirstPaint(const TCanvas& beneath);
     TBitmap& ChosenLook();
 
@@ -161,6 +163,7 @@ private:
     std::string FCaptionText;
     std::string FNameStem;
     TMainMenu* FBoardMenu = nullptr; // not owned; the board image's menu, taken at the first paint
+    TComponentLink<TMenuItem> FMenuEntry; // the entry whose command is this circle's; owned by the menu's owner
     bool FInitialized = false;
     bool FCreatePopup = true;
     bool FPinned = false;

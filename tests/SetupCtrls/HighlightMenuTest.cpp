@@ -67,6 +67,14 @@ protected:
         Item(item)->Action()->trigger();
         ProcessPendingEvents();
     }
+    // A click of the mouse on a circle, through the board's window.
+    void ClickOn(const std::string& name) {
+        TBoardHighlight* c = Circle(name);
+        PointAt(c->ClientToScreen({c->Width() / 2, c->Height() / 2}));
+        TPoint p = c->OffsetInWindow();
+        QTest::mouseClick(Board()->Widget(), Qt::LeftButton, {}, QPoint(p.X + c->Width() / 2, p.Y + c->Height() / 2));
+        ProcessPendingEvents();
+    }
     void Press(const std::string& caption, const char* button) {
         auto* control = dynamic_cast<TWinControl*>(PopupShowing(caption)->FindComponent(button));
         QTest::mouseClick(control->Widget(), Qt::LeftButton);
@@ -145,6 +153,52 @@ TEST_F(TourBoard, LinkedCirclesShareOnePopupAndOneEntry) {
     EXPECT_FALSE(Item("Range1")->Checked());
 }
 
+// The twin that did not make the popup pins it as well as its maker: the one entry is checked.
+TEST_F(TourBoard, ClickingTheTwinThatDidNotMakeThePopupPinsItAndChecksTheEntry) {
+    Enter("RangeA");
+    TPopupForm* popup = PopupShowing("Range");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->Owner(), Circle("RangeA"));
+    ClickOn("RangeB");
+    EXPECT_TRUE(popup->Visible());
+    EXPECT_TRUE(Circle("RangeA")->Pinned());
+    EXPECT_TRUE(Item("Range1")->Checked());
+    LeaveToOutside();
+    EXPECT_TRUE(popup->Visible()) << "the pinned popup closed as the pointer left";
+}
+
+// The circle that made the group's popup is freed while the popup is open: the twin is not left lit,
+// the entry is not left checked, and the entry and the twin go on with a popup of the twin's own.
+TEST_F(TourBoard, TheGroupCarriesOnWhenTheCircleThatMadeItsPopupIsFreed) {
+    Choose("Range1");
+    ASSERT_TRUE(Open("Range"));
+    ASSERT_EQ(PopupShowing("Range")->Owner(), Circle("RangeA"));
+    delete Circle("RangeA");
+    ProcessPendingEvents();
+    EXPECT_EQ(PopupShowing("Range"), nullptr);
+    EXPECT_FALSE(Circle("RangeB")->Hovered());
+    EXPECT_FALSE(Item("Range1")->Checked());
+
+    Choose("Range1");
+    ASSERT_TRUE(Open("Range")) << "the entry opened no popup for the remaining twin";
+    EXPECT_EQ(PopupShowing("Range")->Owner(), Circle("RangeB"));
+    EXPECT_TRUE(Item("Range1")->Checked());
+    Choose("Range1");
+    EXPECT_FALSE(Open("Range"));
+}
+
+// An entry whose circle is freed with no twin left does nothing when chosen, and says so by being
+// greyed out; under the address sanitizer a command that reached the freed circle fails here.
+TEST_F(TourBoard, TheEntryOfAFreedCircleWithoutATwinDoesNothing) {
+    delete Circle("GainCircle");
+    ProcessPendingEvents();
+    ASSERT_NE(Item("Gain1"), nullptr);
+    EXPECT_FALSE(Item("Gain1")->Enabled());
+    int forms = Application->FormCount();
+    Choose("Gain1");
+    EXPECT_EQ(Application->FormCount(), forms);
+}
+
 struct WalkCase {
     const char* Name;
     const char* StartEntry;
@@ -198,6 +252,8 @@ TEST_F(TourBoard, TheTourStartsAtTheFirstCircleAndOnlyRefocusesWhenPinned) {
     EXPECT_TRUE(popup->Visible());
     EXPECT_TRUE(Circle("RangeB")->Pinned());
     EXPECT_TRUE(Item("Range1")->Checked());
+    // The tour enters the first circle as the pointer would: its twin lights up with it.
+    EXPECT_TRUE(Circle("RangeA")->Hovered());
 
     form->FocusControl(nullptr);
     ASSERT_TRUE(WaitFor([&] { return form->Active(); }));

@@ -262,6 +262,17 @@ TEST_F(ProductPopup, StaysOnASmallScreen) {
     EXPECT_EQ(popup()->Top(), 400 - popup()->Height());
 }
 
+// The popup is higher than it is wide; one that overhangs the bottom of the screen by less than the
+// difference is still moved up, the bottom being held against the screen's height.
+TEST_F(ProductPopup, StaysOnAScreenItOverhangsByLessThanItsHeightLessItsWidth) {
+    const int designedTop = form->BoardImage1->Top() + (118 - 18);
+    // The popup is 194 wide and 272 high in its client area, more with a frame.
+    desktop.ScreenSize = {1024, designedTop + 194 + (272 - 194) / 2};
+    EnterCircle();
+    ASSERT_LE(designedTop + popup()->Width(), desktop.ScreenSize.Y) << "the case needs a smaller overhang";
+    EXPECT_EQ(popup()->Top(), desktop.ScreenSize.Y - popup()->Height());
+}
+
 TEST_F(ProductPopup, ComesBackAsTheUserLeftIt) {
     EnterCircle();
     ClickCircle();
