@@ -196,6 +196,9 @@ TEST_F(TourBoard, TheEntryOfAFreedCircleWithoutATwinDoesNothing) {
     EXPECT_FALSE(Item("Gain1")->Enabled());
     int forms = Application->FormCount();
     Choose("Gain1");
+    // Reached all the same (as a host calling the entry's command would), it reaches nothing freed.
+    if (TNotifyEvent command = Item("Gain1")->OnClick)
+        command(Item("Gain1"));
     EXPECT_EQ(Application->FormCount(), forms);
 }
 
