@@ -142,7 +142,8 @@ TBoardHighlight::~TBoardHighlight() {
         TCloseAction action = caHide;
         PopupClose(FPopup, action);
     }
-    // The entry this circle made passes to a linked circle that remains; with none, it does nothing.
+    // The entry this circle made passes to a linked circle that remains; with none, it is greyed
+    // out, and its command, which reaches this circle through a link, does nothing.
     if (TMenuItem* entry = FMenuEntry.Get()) {
         TBoardHighlight* heir = nullptr;
         if (ParentIsBoardImage())
@@ -150,12 +151,10 @@ TBoardHighlight::~TBoardHighlight() {
                 if (heir == nullptr && circle != this && !circle->IsDestroying())
                     heir = circle;
             });
-        if (heir != nullptr) {
+        if (heir != nullptr)
             heir->BindMenuEntry(entry);
-        } else {
-            entry->OnClick = nullptr;
+        else
             entry->SetEnabled(false);
-        }
     }
     // The popup goes first, while the circle it reports to is still whole.
     delete FPopup;
