@@ -18,8 +18,6 @@ screen_width=1024
 screen_height=768
 screenshot=$PWD/screenshot.png
 work=$(mktemp -d)
-server_pid=
-window_manager_pid=
 program_pid=
 
 stop_process() {
@@ -34,10 +32,10 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
+source scripts/virtual_display.sh
 clean_up() {
     stop_process "$program_pid"
-    stop_process "$window_manager_pid"
-    stop_process "$server_pid"
+    stop_virtual_display
     rm -rf "$work"
 }
 trap clean_up EXIT
@@ -62,17 +60,7 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$work/display" \
-    >"$work/server.log" 2>&1 &
-server_pid=$!
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/server.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-window_manager_pid=$!
-window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-wait_for 30 window_manager_ready || fail "openbox did not start"
+start_virtual_display "${screen_width}x${screen_height}" openbox >/dev/null || fail "no virtual display"
 # The pointer rests in a corner, away from the highlight circles.
 xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
 

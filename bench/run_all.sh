@@ -27,8 +27,8 @@ for tool in Xvfb openbox xprop /usr/bin/time; do
 done
 
 logs=$(mktemp -d /tmp/tq5210-bench.XXXXXX)
-source bench/private_display.sh
-start_private_display 1024x768 with-window-manager >"$logs/display.txt"
+source scripts/virtual_display.sh
+start_virtual_display 1024x768 openbox >"$logs/display.txt"
 export QT_QPA_PLATFORM=xcb
 
 echo "machine: $(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1);" \

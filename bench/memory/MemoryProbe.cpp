@@ -1,7 +1,8 @@
-// The guide for the memory benchmark: runs exactly the start-up sequence of src/Settings.cpp and
+// The guide for the memory benchmark: runs exactly the program's start-up (RunSettingsProgram) and
 // closes the main window once it has been painted maximized, the help window that shows itself
 // after start-up has been painted too, and the program has gone idle. bench/run_all.sh reads its
 // peak resident size.
+#include "SettingsProgram.h"
 #include "template.h"
 
 #include "platform/Forms.h"
@@ -13,10 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-// Defined in src/Settings.cpp, whose main() calls it with no hook.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
-                       const std::function<void()>& beforeEnd);
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Times the opening of the "Input &Filters" popup inside the real program: it runs exactly the
-// start-up sequence of src/Settings.cpp and, once the main window has been painted, has the circle
+// program's start-up (RunSettingsProgram) and, once the main window has been painted, has the circle
 // receive the pointer's entry the way the platform's mouse tracking delivers it. Each opening is
 // timed from that entry until the popup has been shown and painted, the first time (creating the
 // window) and again after Done has hidden it. Beside it, an empty form with the popup's styles
@@ -7,6 +7,7 @@
 // then shown again. Prints the medians in milliseconds; bench/popup/run.sh sets up the display.
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
+#include "SettingsProgram.h"
 #include "template.h"
 
 #include "platform/Forms.h"
@@ -26,10 +27,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Defined in src/Settings.cpp, whose main() calls it with no hooks.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
-                       const std::function<void()>& beforeEnd);
 
 namespace {
 

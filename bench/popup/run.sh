@@ -15,9 +15,9 @@ runs=${2:-21}
 probe=$build/bench/popup/PopupProbe
 [[ -x $probe ]] || { echo "missing $probe: build the PopupProbe target" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
 if command -v Xvfb >/dev/null; then
-    start_private_display 1024x768 with-window-manager
+    start_virtual_display 1024x768 openbox
 elif [[ -n ${DISPLAY:-} ]]; then
     echo "display: $DISPLAY"
 else

@@ -1,8 +1,9 @@
-// Times the program's own start-up: it runs exactly the sequence of src/Settings.cpp and prints
+// Times the program's own start-up: it runs exactly RunSettingsProgram, as main() does, and prints
 // the wall-clock time (microseconds since the epoch) at which the application first went idle
 // and at which the board photograph was first painted, then quits. bench/startup/run.sh
 // subtracts the time at which it started the process.
 #include "SetupCtrls/BoardImage.h"
+#include "SettingsProgram.h"
 #include "template.h"
 
 #include "platform/Forms.h"
@@ -11,10 +12,6 @@
 
 #include <cstdio>
 #include <functional>
-
-// Defined in src/Settings.cpp, whose main() calls it with no hooks.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
-                       const std::function<void()>& beforeEnd);
 
 namespace {
 

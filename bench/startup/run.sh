@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process start-up timing: the program's start-up (StartupProbe, which runs exactly the
-# sequence of src/Settings.cpp) beside two yardsticks, each started RUNS times, alternately, the
+# sequence of main(), RunSettingsProgram) beside two yardsticks, each started RUNS times, alternately, the
 # same way: the guide's visible start-up written directly in Qt (PlainQt: the maximized "Setup"
 # window with its menus and the photograph decoded by Qt, stretched and centred) and a minimal Qt
 # Widgets program (MinimalQt: one empty window). Each quits once it has gone idle and painted.
@@ -25,13 +25,13 @@ for program in "$probe" "$plain" "$minimal"; do
 done
 [[ -x /usr/bin/time ]] || { echo "missing /usr/bin/time (Debian package time), which measures peak memory" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
 if [[ -n ${QT_QPA_PLATFORM:-} ]]; then
     echo "display: Qt platform $QT_QPA_PLATFORM, as set in QT_QPA_PLATFORM"
 elif [[ -n ${DISPLAY:-} ]]; then
     echo "display: $DISPLAY"
 elif command -v Xvfb >/dev/null; then
-    start_private_display 1280x1024 no-window-manager
+    start_virtual_display 1280x1024 no-window-manager
 else
     export QT_QPA_PLATFORM=offscreen
     echo "display: none; Qt's offscreen platform"
@@ -61,7 +61,7 @@ median() { # column number, file, divisor
 
 load_before=$(cut -d" " -f1-3 /proc/loadavg)
 results=$(mktemp -d)
-trap 'stop_private_display; rm -rf "$results"' EXIT
+trap 'stop_virtual_display; rm -rf "$results"' EXIT
 for program in "$probe" "$plain" "$minimal"; do # warm the file cache for all three
     run_once "$program" >/dev/null
 done

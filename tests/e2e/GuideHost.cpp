@@ -9,6 +9,7 @@
 // entry opens it (for desktops that take no simulated input, such as a Wayland compositor's).
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/SetupSupporter.h"
+#include "SettingsProgram.h"
 #include "template.h"
 
 #include "platform/Forms.h"
@@ -21,10 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-// Defined in src/Settings.cpp, whose main() calls it with no hooks.
-int RunSettingsProgram(int argc, char** argv, const std::function<void(TMainForm&)>& beforeRun,
-                       const std::function<void()>& beforeEnd);
 
 namespace {
 
