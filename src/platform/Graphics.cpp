@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "FigureRaster.h"
+
 #include "QtConversions.h"
 
 #include <QFont>
@@ -120,60 +122,11 @@ void preparePainter(QPainter& painter, const TPen& pen, const TBrush& brush) {
         painter.setBrush(platform::toQColor(brush.Color));
 }
 
-// One row of a figure: its first and last pixel column, relative to the figure's box.
-struct Span {
-    int First;
-    int Last;
-};
-
-// Row `row` of the ellipse inscribed in a width x height box. A pixel belongs to the ellipse when
-// its centre lies inside; a row too short to hold a centre keeps its middle pixel or pair, so the
-// figure touches all four sides of its box. The result is mirror-symmetric in both axes.
-Span ellipseRow(int width, int height, int row) {
-    constexpr double tolerance = 1e-9;
-    double halfWidth = width / 2.0, halfHeight = height / 2.0;
-    double v = (row + 0.5 - halfHeight) / halfHeight;
-    double reach = halfWidth * std::sqrt(std::max(0.0, 1.0 - v * v));
-    int first = static_cast<int>(std::ceil(halfWidth - 0.5 - reach - tolerance));
-    int last = static_cast<int>(std::floor(halfWidth - 0.5 + reach + tolerance));
-    if (first > last)
-        return {(width - 1) / 2, width / 2};
-    return {first, last};
-}
-
-std::vector<Span> ellipseRows(int width, int height) {
-    std::vector<Span> rows(height);
-    for (int row = 0; row < height; ++row)
-        rows[row] = ellipseRow(width, height, row);
-    return rows;
-}
-
-// A rectangle whose corners are quarters of a cornerWidth x cornerHeight ellipse.
-std::vector<Span> roundRectRows(int width, int height, int cornerWidth, int cornerHeight) {
-    cornerWidth = std::clamp(cornerWidth, 0, width);
-    cornerHeight = std::clamp(cornerHeight, 0, height);
-    std::vector<Span> rows(height, Span{0, width - 1});
-    if (cornerWidth == 0 || cornerHeight == 0)
-        return rows;
-    for (int row = 0; row < height; ++row) {
-        int cornerRow;
-        if (row + 0.5 < cornerHeight / 2.0)
-            cornerRow = row;
-        else if (height - row - 0.5 < cornerHeight / 2.0)
-            cornerRow = cornerHeight - (height - row);
-        else
-            continue;
-        int inset = ellipseRow(cornerWidth, cornerHeight, cornerRow).First;
-        rows[row] = {inset, width - 1 - inset};
-    }
-    return rows;
-}
-
 // Draws a figure given row by row for its box, the box in the target's device pixels: the pen
 // covers the figure's outermost pixels (Pen.Width deep, in logical pixels), the brush the rest;
 // nothing outside the box. Painting pixel by pixel keeps figures exactly symmetric, which Qt's
 // aliased rasteriser does not.
-void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<Span>& rows) {
+void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<platform::Span>& rows) {
     const TPen& pen = canvas.Pen;
     bool outlined = pen.Style != psClear;
     bool filled = canvas.Brush.Style != bsClear;
@@ -186,18 +139,6 @@ void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<Span
     QRgb penColor = rgbOf(pen.Color), brushColor = rgbOf(canvas.Brush.Color);
     int penWidth = std::max(1, deviceEdge(pen.Width, canvas.PixelRatio()));
     int height = static_cast<int>(rows.size());
-    auto inside = [&](int column, int row) {
-        return row >= 0 && row < height && column >= rows[row].First && column <= rows[row].Last;
-    };
-    // Rows are single spans, so a horizontal run is inside when both its ends are.
-    auto onOutline = [&](int column, int row) {
-        for (int dy = -penWidth; dy <= penWidth; ++dy) {
-            int reach = penWidth - std::abs(dy);
-            if (!inside(column - reach, row + dy) || !inside(column + reach, row + dy))
-                return true;
-        }
-        return false;
-    };
     QImage* target = canvas.Target();
     TRect clip = canvas.DeviceClip();
     bool direct = target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32;
@@ -210,7 +151,7 @@ void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<Span
         for (int x = firstX; x <= lastX; ++x) {
             int column = x - box.Left;
             QRgb color;
-            if (outlined && onOutline(column, row))
+            if (outlined && platform::OnOutline(rows, column, row, penWidth))
                 color = penColor;
             else if (filled)
                 color = brushColor;
@@ -400,7 +341,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
         return;
     if (!drawnByQt(Pen)) {
         TRect box = DeviceRect({left, top, right, bottom});
-        paintFigure(*this, box, std::vector<Span>(box.Height(), Span{0, box.Width() - 1}));
+        paintFigure(*this, box, std::vector<platform::Span>(box.Height(), platform::Span{0, box.Width() - 1}));
         return;
     }
     CanvasPainter painter(*this);
@@ -416,7 +357,7 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidt
         TRect box = DeviceRect({left, top, right, bottom});
         double ratio = PixelRatio();
         paintFigure(*this, box,
-                    roundRectRows(box.Width(), box.Height(), deviceEdge(cornerWidth, ratio),
+                    platform::RoundRectRows(box.Width(), box.Height(), deviceEdge(cornerWidth, ratio),
                                   deviceEdge(cornerHeight, ratio)));
         return;
     }
@@ -432,7 +373,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
         return;
     if (!drawnByQt(Pen)) {
         TRect box = DeviceRect({left, top, right, bottom});
-        paintFigure(*this, box, ellipseRows(box.Width(), box.Height()));
+        paintFigure(*this, box, platform::EllipseRows(box.Width(), box.Height()));
         return;
     }
     CanvasPainter painter(*this);
