@@ -4,6 +4,7 @@
 #include "Reader.h"
 #include "Services.h"
 #include "WidgetBridge.h"
+#include "WindowFrames.h"
 #include "X11Desktop.h"
 
 #include <QApplication>
@@ -78,22 +79,6 @@ void followActivation() {
 }
 
 } // namespace platform
-
-namespace {
-// Frame sizes of the desktop's windows, per kind of window (a sizeable tool window's frame is not a
-// main window's): asked of the window manager before the first window of the kind is shown, or
-// learnt from the first one shown where the window manager does not answer such a question.
-struct FrameOfKind {
-    std::optional<QMargins> Margins;
-    bool Asked = false;
-};
-// A kind of window: its border style, and whether it belongs to the main window (a dialog to the
-// window manager, which may frame it differently).
-FrameOfKind& frameOfKind(TFormBorderStyle border, bool belongsToMainForm) {
-    static std::map<std::pair<TFormBorderStyle, bool>, FrameOfKind> frames;
-    return frames[{border, belongsToMainForm}];
-}
-} // namespace
 
 // --- TForm ---
 
@@ -170,13 +155,8 @@ QMargins TForm::NormalFrameMargins() const {
 }
 
 QMargins TForm::KindFrameMargins() const {
-    FrameOfKind& kind = frameOfKind(FBorderStyle, BelongsToMainForm());
-    if (!kind.Margins && !kind.Asked) {
-        // Asked once per kind, of a window with this one's flags.
-        kind.Asked = true;
-        kind.Margins = platform::x11::askFrameExtents(FWindow->windowFlags());
-    }
-    return kind.Margins.value_or(QMargins());
+    return platform::WindowFrames::Of({FBorderStyle, BelongsToMainForm()}, FWindow->windowFlags())
+        .value_or(QMargins());
 }
 
 TPoint TForm::FrameExtra() const {
@@ -275,7 +255,7 @@ void TForm::WindowGeometryChanged() {
     if (normal && (FMaximizedByDesktop || FLeavingMaximized)) {
         // Back from the maximized state, the window has its kind's normal frame again, though the
         // window manager and Qt may announce the maximized one a little longer.
-        if (auto kind = frameOfKind(FBorderStyle, BelongsToMainForm()).Margins) {
+        if (auto kind = platform::WindowFrames::Known({FBorderStyle, BelongsToMainForm()})) {
             m = *kind;
             FShownFrame = {m.left(), m.top(), m.right(), m.bottom()};
             frame = FWindow->geometry().marginsAdded(m);
@@ -294,7 +274,7 @@ void TForm::WindowGeometryChanged() {
         // A maximized window's frame (no borders, on most desktops) says nothing about the frame of
         // a normal window of its kind.
         if (normal)
-            frameOfKind(FBorderStyle, BelongsToMainForm()).Margins = m;
+            platform::WindowFrames::Learn({FBorderStyle, BelongsToMainForm()}, m);
 
         // The frame becomes known to the window itself only once it is shown. When it differs from
         // the one the form's sizes were laid out for, a form laid out without any frame keeps its
