@@ -304,7 +304,7 @@ void TControl::UpdateAnchorRules() {
 }
 
 void TControl::AnchorToParentSize(int parentWidth, int parentHeight) {
-    if (!FAnchorRulesValid || FAnchorParentSize.X <= 0 || FAnchorParentSize.Y <= 0)
+    if (!FAnchorRulesValid || FAnchorParentSize.Width <= 0 || FAnchorParentSize.Height <= 0)
         return;
     auto place = [](bool nearAnchor, bool farAnchor, int origin, int size, int oldParent, int newParent,
                     int& position, int& length) {
@@ -320,11 +320,12 @@ void TControl::AnchorToParentSize(int parentWidth, int parentHeight) {
                 static_cast<int>(static_cast<int64_t>(origin + size / 2) * newParent / oldParent) - size / 2;
     };
     int left, width, top, height;
-    place(FAnchors & akLeft, FAnchors & akRight, FAnchorOrigin.X, FAnchorSize.X, FAnchorParentSize.X,
+    place(FAnchors & akLeft, FAnchors & akRight, FAnchorOrigin.X, FAnchorSize.Width, FAnchorParentSize.Width,
           parentWidth, left, width);
-    place(FAnchors & akTop, FAnchors & akBottom, FAnchorOrigin.Y, FAnchorSize.Y, FAnchorParentSize.Y,
+    place(FAnchors & akTop, FAnchors & akBottom, FAnchorOrigin.Y, FAnchorSize.Height, FAnchorParentSize.Height,
           parentHeight, top, height);
-    TPoint origin = FAnchorOrigin, parentSize = FAnchorParentSize, size = FAnchorSize;
+    TPoint origin = FAnchorOrigin;
+    TSize parentSize = FAnchorParentSize, size = FAnchorSize;
     SetBounds(left, top, width, height);
     // Anchoring moves the control without changing the rule it follows.
     FAnchorOrigin = origin;

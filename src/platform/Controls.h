@@ -174,8 +174,8 @@ private:
     TFont FFont;
     // What anchoring keeps: the anchor point and the parent's client size it was taken at.
     TPoint FAnchorOrigin;
-    TPoint FAnchorSize;
-    TPoint FAnchorParentSize;
+    TSize FAnchorSize;
+    TSize FAnchorParentSize;
     bool FAnchorRulesValid = false;
     bool FMouseDownInside = false;
 };

@@ -432,7 +432,7 @@ void TCanvas::TextRect(const TRect& rect, const std::string& text, TAlignment al
                      QString::fromStdString(text));
 }
 
-TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
+TSize MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
     QFontMetrics metrics(platform::toQFont(font));
     QString qtext = QString::fromStdString(text);
     if (wrapWidth <= 0) {

@@ -155,7 +155,7 @@ private:
 
 // The width and height text takes in font: one line, or with wrapWidth > 0 broken into lines
 // at spaces to fit that width.
-TPoint MeasureText(const TFont& font, const std::string& text, int wrapWidth = 0);
+TSize MeasureText(const TFont& font, const std::string& text, int wrapWidth = 0);
 
 // Holds one graphic, owned; tells OnChange whenever the graphic is replaced or changes.
 class TPicture : public TObject {

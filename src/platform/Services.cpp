@@ -14,10 +14,10 @@
 TScreen* Screen = nullptr;
 
 int TScreen::Width() const {
-    return Services().ScreenSize().X;
+    return Services().ScreenSize().Width;
 }
 int TScreen::Height() const {
-    return Services().ScreenSize().Y;
+    return Services().ScreenSize().Height;
 }
 
 namespace {
@@ -104,7 +104,7 @@ PlatformServices& Services() {
                                      [] {
                                          QScreen* screen = QGuiApplication::primaryScreen();
                                          QSize size = screen != nullptr ? screen->size() : QSize(1024, 768);
-                                         return TPoint{size.width(), size.height()};
+                                         return TSize{size.width(), size.height()};
                                      }};
     return services;
 }

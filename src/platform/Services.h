@@ -11,7 +11,7 @@
 struct PlatformServices {
     std::function<int(const std::string& text, const std::string& caption, int flags)> MessageBox;
     std::function<TPoint()> CursorPos;
-    std::function<TPoint()> ScreenSize; // width, height
+    std::function<TSize()> ScreenSize;
 };
 PlatformServices& Services();
 

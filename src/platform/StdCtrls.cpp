@@ -66,17 +66,17 @@ bool TLabel::CanAutoSize(int& newWidth, int& newHeight) {
         return false;
     case alTop:
     case alBottom:
-        newHeight = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0).Y;
+        newHeight = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0).Height;
         return true;
     case alLeft:
     case alRight:
-        newWidth = MeasureText(Font(), Caption()).X;
+        newWidth = MeasureText(Font(), Caption()).Width;
         return true;
     default: {
-        TPoint size = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0);
+        TSize size = MeasureText(Font(), Caption(), FWordWrap ? std::max(1, newWidth) : 0);
         if (!FWordWrap)
-            newWidth = size.X;
-        newHeight = size.Y;
+            newWidth = size.Width;
+        newHeight = size.Height;
         return true;
     }
     }

@@ -44,6 +44,24 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
+// A width and a height, in the same pixels as the points they go with.
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
+};
+
+// How far each edge of a frame lies outside the area it surrounds.
+struct TMargins {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Horizontal() const { return Left + Right; }
+    int Vertical() const { return Top + Bottom; }
+    bool operator==(const TMargins&) const = default;
+};
+
 // Right and bottom lie outside the rectangle, as everywhere in the platform.
 struct TRect {
     int Left = 0;

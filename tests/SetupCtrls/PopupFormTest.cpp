@@ -269,8 +269,8 @@ TEST_F(ProductPopup, StaysOnAScreenItOverhangsByLessThanItsHeightLessItsWidth) {
     // The popup is 194 wide and 272 high in its client area, more with a frame.
     desktop.ScreenSize = {1024, designedTop + 194 + (272 - 194) / 2};
     EnterCircle();
-    ASSERT_LE(designedTop + popup()->Width(), desktop.ScreenSize.Y) << "the case needs a smaller overhang";
-    EXPECT_EQ(popup()->Top(), desktop.ScreenSize.Y - popup()->Height());
+    ASSERT_LE(designedTop + popup()->Width(), desktop.ScreenSize.Height) << "the case needs a smaller overhang";
+    EXPECT_EQ(popup()->Top(), desktop.ScreenSize.Height - popup()->Height());
 }
 
 TEST_F(ProductPopup, ComesBackAsTheUserLeftIt) {

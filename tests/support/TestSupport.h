@@ -43,7 +43,7 @@ public:
     FakeDesktop(int screenWidth, int screenHeight);
     ~FakeDesktop();
     TPoint Cursor{0, 0};
-    TPoint ScreenSize;
+    TSize ScreenSize;
 
 private:
     PlatformServices FPrevious;
