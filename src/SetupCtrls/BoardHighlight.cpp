@@ -170,18 +170,6 @@ void TBoardHighlight::BindMenuEntry(TMenuItem* entry) {
     FMenuEntry.Reset(entry);
 }
 
-void TBoardHighlight::Notification(TComponent* component, TOperation operation) {
-    TGraphicControl::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == FPopup)
-        FPopup = nullptr;
-    if (component == FRadioPanel)
-        FRadioPanel = nullptr;
-    if (component == FBoardMenu)
-        FBoardMenu = nullptr;
-}
-
 void TBoardHighlight::SetHighlightType(THighlightType value) {
     if (value == FHighlightType)
         return;
@@ -209,11 +197,7 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* value) {
                 return;
         }
     }
-    if (FRadioPanel != nullptr)
-        FRadioPanel->RemoveFreeNotification(this);
     FRadioPanel = value;
-    if (FRadioPanel != nullptr)
-        FRadioPanel->FreeNotification(this);
 }
 
 void TBoardHighlight::SetTitle(const std::string& value) {
@@ -660,13 +644,7 @@ std::vector<std::string> CaptionsAfterType(THighlightType type) {
 } // namespace
 
 void TBoardHighlight::SetBoardMenu(TMainMenu* menu) {
-    if (menu == FBoardMenu)
-        return;
-    if (FBoardMenu != nullptr)
-        FBoardMenu->RemoveFreeNotification(this);
     FBoardMenu = menu;
-    if (FBoardMenu != nullptr)
-        FBoardMenu->FreeNotification(this);
 }
 
 TMenuItem* TBoardHighlight::NewMenuItem(const std::string& stem) const {

@@ -129,7 +129,6 @@ public:
 
 protected:
     void Paint() override;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     // Sets the ring colour and the three opacities from HighlightType.
@@ -158,15 +157,15 @@ private:
     TColor FRingColor = clBlack;
     THighlightType FHighlightType = htSettings;
     bool FHovered = false;
-    TPopupForm* FPopup = nullptr; // owned as a component; nil until first shown
+    TComponentLink<TPopupForm> FPopup; // owned as a component; empty until first shown
     std::string FTitle;
     std::string FCaptionText;
     std::string FNameStem;
-    TMainMenu* FBoardMenu = nullptr; // not owned; the board image's menu, taken at the first paint
+    TComponentLink<TMainMenu> FBoardMenu; // the board image's menu, taken at the first paint
     TComponentLink<TMenuItem> FMenuEntry; // the entry whose command is this circle's; owned by the menu's owner
     bool FInitialized = false;
     bool FCreatePopup = true;
     bool FPinned = false;
-    TRadioPanel* FRadioPanel = nullptr; // not owned
+    TComponentLink<TRadioPanel> FRadioPanel;
     bool FPopupActive = false;
 };

@@ -26,33 +26,11 @@ TBoardImage::~TBoardImage() {
 }
 
 void TBoardImage::SetFirst(TBoardHighlight* value) {
-    if (value == FFirst)
-        return;
-    if (FFirst != nullptr)
-        FFirst->RemoveFreeNotification(this);
     FFirst = value;
-    if (FFirst != nullptr)
-        FFirst->FreeNotification(this);
 }
 
 void TBoardImage::SetMenu(TMainMenu* value) {
-    if (value == FMenu)
-        return;
-    if (FMenu != nullptr)
-        FMenu->RemoveFreeNotification(this);
     FMenu = value;
-    if (FMenu != nullptr)
-        FMenu->FreeNotification(this);
-}
-
-void TBoardImage::Notification(TComponent* component, TOperation operation) {
-    TCustomPanel::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == FFirst)
-        FFirst = nullptr;
-    if (component == FMenu)
-        FMenu = nullptr;
 }
 
 void TBoardImage::WndProc(TMessage& message) {
@@ -66,7 +44,7 @@ void TBoardImage::WndProc(TMessage& message) {
 void TBoardImage::WMStartTour(TMessage& message) {
     if (FFirst == nullptr)
         return;
-    TComponentLink<TBoardHighlight> first(FFirst);
+    TComponentLink<TBoardHighlight> first(FFirst.Get());
     first->Perform(CM_MOUSEENTER, message.WParam, message.LParam);
     if (first)
         first->Click();

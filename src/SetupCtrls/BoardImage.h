@@ -64,7 +64,6 @@ protected:
     // Remembers the designed place once, then moves the board to the middle of its parent's
     // outer size, when it centres itself on the form at all.
     void CentreOnParent();
-    void Notification(TComponent* component, TOperation operation) override;
     // Starts the guided tour: First's popup opens, pinned and focused, as if the pointer had come,
     // clicked and gone with the message's parameters.
     void WMStartTour(TMessage& message);
@@ -79,7 +78,7 @@ private:
     bool FCenter = false;
     bool FTransparent = false;
     bool FScale = true;
-    TMainMenu* FMenu = nullptr; // not owned
+    TComponentLink<TMainMenu> FMenu;
     bool FCenterOnForm = true;
-    TBoardHighlight* FFirst = nullptr; // not owned
+    TComponentLink<TBoardHighlight> FFirst;
 };

@@ -77,16 +77,3 @@ void THelpForm::StartButtonClick(TObject*) {
     }
 }
 
-void THelpForm::Notification(TComponent* component, TOperation operation) {
-    TForm::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == HelpRich)
-        HelpRich = nullptr;
-    if (component == HelpLabel)
-        HelpLabel = nullptr;
-    if (component == CloseButton)
-        CloseButton = nullptr;
-    if (component == StartButton)
-        StartButton = nullptr;
-}

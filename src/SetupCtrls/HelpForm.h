@@ -14,12 +14,12 @@ class THelpForm : public TForm {
 public:
     explicit THelpForm(TComponent* owner);
 
-    // Built by CreateControls; not owned here (the window owns them as components). The help
-    // window has no Close button: CloseButton stays empty.
-    TRichEdit* HelpRich = nullptr;
-    TLabel* HelpLabel = nullptr;
-    TButton* CloseButton = nullptr;
-    TButton* StartButton = nullptr;
+    // Built by CreateControls, which the window owns as components; each link empties when its
+    // control is freed. The help window has no Close button: CloseButton stays empty.
+    TComponentLink<TRichEdit> HelpRich;
+    TComponentLink<TLabel> HelpLabel;
+    TComponentLink<TButton> CloseButton;
+    TComponentLink<TButton> StartButton;
 
     // Builds the heading, the rich-text box showing helpDocument (RTF) and the Start button, fits
     // the client area around them and scales it to the screen.
@@ -32,7 +32,4 @@ public:
     // The factor the help window's client area grows by on the current screen: the screen's size
     // against 800 x 450, never below 1.
     static double ScreenScale();
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 };

@@ -32,12 +32,3 @@ void TPCIForm::CreateControls(TNotifyEvent closeClick) {
     CloseButton->SetAnchors(akBottom);
 }
 
-void TPCIForm::Notification(TComponent* component, TOperation operation) {
-    TForm::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == PCIMemo)
-        PCIMemo = nullptr;
-    if (component == CloseButton)
-        CloseButton = nullptr;
-}

@@ -11,14 +11,12 @@ class TPCIForm : public TForm {
 public:
     explicit TPCIForm(TComponent* owner);
 
-    // Built by CreateControls; not owned here (the window owns them as components).
-    TMemo* PCIMemo = nullptr;
-    TButton* CloseButton = nullptr;
+    // Built by CreateControls, which the window owns as components; each link empties when its
+    // control is freed.
+    TComponentLink<TMemo> PCIMemo;
+    TComponentLink<TButton> CloseButton;
 
     // Builds the (empty) card memo and the Close button, whose click runs closeClick, and fits the
     // client area around them.
     void CreateControls(TNotifyEvent closeClick);
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 };

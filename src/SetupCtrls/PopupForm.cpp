@@ -9,19 +9,7 @@ TPopupForm::~TPopupForm() {
 }
 
 void TPopupForm::SetHighlight(TBoardHighlight* value) {
-    if (value == FHighlight)
-        return;
-    if (FHighlight != nullptr)
-        FHighlight->RemoveFreeNotification(this);
     FHighlight = value;
-    if (FHighlight != nullptr)
-        FHighlight->FreeNotification(this);
-}
-
-void TPopupForm::Notification(TComponent* component, TOperation operation) {
-    TForm::Notification(component, operation);
-    if (operation == opRemove && component == FHighlight)
-        FHighlight = nullptr;
 }
 
 void TPopupForm::WndProc(TMessage& message) {

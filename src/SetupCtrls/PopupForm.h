@@ -26,15 +26,12 @@ public:
 
     void WndProc(TMessage& message) override;
 
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
 private:
     // The popup's activation selects its circles' looks; the message goes no further.
     void WMActivate(TMessage& message);
     // Closes a held popup when the pointer has left it for a point outside its outer bounds.
     void CMMouseLeave(TMessage& message);
 
-    TBoardHighlight* FHighlight = nullptr; // not owned
+    TComponentLink<TBoardHighlight> FHighlight;
     bool FCloseOnLeave = false;
 };

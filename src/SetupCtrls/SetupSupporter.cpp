@@ -213,7 +213,7 @@ void TSetupSupporter::DeferredSetup() {
     const std::string cardName = CardName();
     if (TForm* mainForm = Application->MainForm()) {
         auto* header = new TLabel(mainForm);
-        Link(FHeaderLabel, header);
+        FHeaderLabel = header;
         header->SetName("HeaderLabel");
         header->SetParent(mainForm);
         header->SetAlign(alTop);
@@ -226,7 +226,7 @@ void TSetupSupporter::DeferredSetup() {
         header->SetFont(headerFont);
 
         auto* help = new THelpForm(mainForm);
-        Link(FHelpForm, help);
+        FHelpForm = help;
         help->SetName("HelpForm");
         help->SetCaption("Instructions for Settings utility");
         help->SetFormStyle(fsStayOnTop);
@@ -234,7 +234,7 @@ void TSetupSupporter::DeferredSetup() {
         help->CreateControls(HelpDocument(cardName));
 
         auto* tech = new TTechForm(mainForm);
-        Link(FTechForm, tech);
+        FTechForm = tech;
         tech->SetName("TechForm");
         tech->SetCaption("Technical Support");
         tech->SetFormStyle(fsStayOnTop);
@@ -260,7 +260,7 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
             if (file->Caption() != "&File")
                 continue;
             auto* entry = new TMenuItem(file);
-            Link(FDisplayPCI, entry);
+            FDisplayPCI = entry;
             entry->SetName("DisplayPCI");
             entry->SetCaption("Display " + cardName + " Cards Installed");
             entry->OnClick = [this](TObject* sender) {
@@ -272,7 +272,7 @@ bool TSetupSupporter::ListInstalledCards(TForm& mainForm, const std::string& car
     }
 
     auto* cards = new TPCIForm(&mainForm);
-    Link(FPCIForm, cards);
+    FPCIForm = cards;
     cards->SetName("PCIForm");
     cards->SetCaption(cardName + " Cards installed");
     cards->SetFormStyle(fsStayOnTop);
@@ -395,30 +395,6 @@ void TSetupSupporter::CloseButtonClick(TObject* Sender) {
 void TSetupSupporter::DisplayPCIClick(TObject*) {
     if (FPCIForm != nullptr)
         FPCIForm->Show();
-}
-
-template <class T> void TSetupSupporter::Link(T*& field, T* target) {
-    if (field != nullptr)
-        field->RemoveFreeNotification(this);
-    field = target;
-    if (field != nullptr)
-        field->FreeNotification(this);
-}
-
-void TSetupSupporter::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == FHeaderLabel)
-        FHeaderLabel = nullptr;
-    if (component == FHelpForm)
-        FHelpForm = nullptr;
-    if (component == FTechForm)
-        FTechForm = nullptr;
-    if (component == FPCIForm)
-        FPCIForm = nullptr;
-    if (component == FDisplayPCI)
-        FDisplayPCI = nullptr;
 }
 
 void TSetupSupporter::SetStoredProperty(const std::string& name, const StoredValue& value,

@@ -128,14 +128,11 @@ public:
 protected:
     // Shows the help window and brings it to the front, once the deferred set-up has built it.
     virtual void ShowHelpWindow();
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     // The card-list step of the set-up: the File menu's entry, the card window and the query of
     // the driver and the host. Returns whether any card was listed.
     bool ListInstalledCards(TForm& mainForm, const std::string& cardName);
-    // Keeps a link to a window or item the set-up built; cleared when it is freed.
-    template <class T> void Link(T*& field, T* target);
 
     void TimerWndProc(TMessage& Message);
     void TimerTick();
@@ -150,9 +147,10 @@ private:
     bool FPassRunning = false;
     bool FSetupDone = false;
     std::unique_ptr<TUtilityWindow> FTimerWindow; // the private window that receives the ticks
-    TLabel* FHeaderLabel = nullptr;               // not owned
-    THelpForm* FHelpForm = nullptr;               // not owned
-    TTechForm* FTechForm = nullptr;               // not owned
-    TPCIForm* FPCIForm = nullptr;                 // not owned
-    TMenuItem* FDisplayPCI = nullptr;             // not owned; the File menu's card-list command
+    // The windows and items the set-up built, owned by the main window.
+    TComponentLink<TLabel> FHeaderLabel;
+    TComponentLink<THelpForm> FHelpForm;
+    TComponentLink<TTechForm> FTechForm;
+    TComponentLink<TPCIForm> FPCIForm;
+    TComponentLink<TMenuItem> FDisplayPCI; // the File menu's card-list command
 };

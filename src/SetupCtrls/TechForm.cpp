@@ -27,12 +27,3 @@ void TTechForm::CreateControls(const std::string& supportText, TNotifyEvent clos
     CloseButton->SetAnchors(akBottom);
 }
 
-void TTechForm::Notification(TComponent* component, TOperation operation) {
-    TForm::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == TechMemo)
-        TechMemo = nullptr;
-    if (component == CloseButton)
-        CloseButton = nullptr;
-}

@@ -13,14 +13,12 @@ class TTechForm : public TForm {
 public:
     explicit TTechForm(TComponent* owner);
 
-    // Built by CreateControls; not owned here (the window owns them as components).
-    TMemo* TechMemo = nullptr;
-    TButton* CloseButton = nullptr;
+    // Built by CreateControls, which the window owns as components; each link empties when its
+    // control is freed.
+    TComponentLink<TMemo> TechMemo;
+    TComponentLink<TButton> CloseButton;
 
     // Builds the memo showing supportText and the Close button, whose click runs closeClick, and
     // fits the client area around them.
     void CreateControls(const std::string& supportText, TNotifyEvent closeClick);
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
 };

@@ -5,6 +5,7 @@
 
 #include "StoredValue.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,18 +83,31 @@ private:
     bool FFreeNotified = false;
 };
 
-// A non-owning pointer to a component that becomes null when the component is freed. Code that
-// calls a handler which may free a control holds one to find out afterwards.
+// A non-owning pointer to a component that becomes null when the component is freed: the
+// type of every reference a component holds to another it does not own, and of the locals that
+// code calling a handler which may free a control holds to find out afterwards. The link
+// subscribes to the target's free notification when it is set and unsubscribes when it is set
+// again or goes itself, so a holder never writes a Notification of its own for it. The optional
+// callback runs once the link was cleared by the target's freeing, with the target that is going
+// (still whole: its destructor has only begun), for holders whose reference going must do more
+// than become null (a form letting go of its menu bar).
 template <class T> class TComponentLink : private TComponent {
 public:
-    explicit TComponentLink(T* target = nullptr) : TComponent(nullptr) { Reset(target); }
+    explicit TComponentLink(T* target = nullptr, std::function<void(T* going)> onCleared = {})
+        : TComponent(nullptr), FOnCleared(std::move(onCleared)) {
+        Reset(target);
+    }
     ~TComponentLink() override { Reset(nullptr); }
     TComponentLink(const TComponentLink&) = delete;
     TComponentLink& operator=(const TComponentLink&) = delete;
+    TComponentLink& operator=(T* target) {
+        Reset(target);
+        return *this;
+    }
 
     T* Get() const { return FTarget; }
     T* operator->() const { return FTarget; }
-    explicit operator bool() const { return FTarget != nullptr; }
+    operator T*() const { return FTarget; }
     void Reset(T* target) {
         if (target == FTarget)
             return;
@@ -106,10 +120,15 @@ public:
 
 private:
     void Notification(TComponent* component, TOperation operation) override {
-        if (operation == opRemove && component == static_cast<TComponent*>(FTarget))
-            FTarget = nullptr;
+        if (operation != opRemove || component != static_cast<TComponent*>(FTarget))
+            return;
+        T* going = FTarget;
+        FTarget = nullptr;
+        if (FOnCleared)
+            FOnCleared(going);
     }
     T* FTarget = nullptr; // not owned
+    std::function<void(T*)> FOnCleared;
 };
 
 // An error about one component of a definition found once the whole definition is read (in a

@@ -83,7 +83,11 @@ void followActivation() {
 // --- TForm ---
 
 TForm::TForm(TComponent* owner)
-    : TWinControl(owner, new platform::PaintedWidget()), FWindow(new platform::FormWindow(this)) {
+    : TWinControl(owner, new platform::PaintedWidget()), FWindow(new platform::FormWindow(this)),
+      FMenu(nullptr, [this](TMainMenu* going) {
+          going->AttachTo(nullptr);
+          MenuChanged();
+      }) {
     Widget()->setParent(FWindow);
     Widget()->show();
     SetColor(clBtnFace);
@@ -140,7 +144,7 @@ QMargins frameMarginsOf(const QWidget* window) {
 // The window's own frame while the desktop shows it decorated, else the frame of its kind.
 QMargins TForm::CurrentFrameMargins() const {
     // A hidden window has no frame; the one it gets when it shows again is its kind's.
-    if (FWindow->isVisible() && FShownFrame != TRect{})
+    if (FWindow->isVisible() && FShownFrame != TMargins{})
         return QMargins(FShownFrame.Left, FShownFrame.Top, FShownFrame.Right, FShownFrame.Bottom);
     return KindFrameMargins();
 }
@@ -159,7 +163,7 @@ QMargins TForm::KindFrameMargins() const {
         .value_or(QMargins());
 }
 
-TPoint TForm::FrameExtra() const {
+TSize TForm::FrameExtra() const {
     QMargins m = CurrentFrameMargins();
     return {m.left() + m.right(), m.top() + m.bottom()};
 }
@@ -173,23 +177,23 @@ int TForm::MenuBarHeight() const {
 }
 
 int TForm::ClientWidth() const {
-    return std::max(0, Width() - FrameExtra().X);
+    return std::max(0, Width() - FrameExtra().Width);
 }
 int TForm::ClientHeight() const {
-    return std::max(0, Height() - FrameExtra().Y - MenuBarHeight());
+    return std::max(0, Height() - FrameExtra().Height - MenuBarHeight());
 }
 
 void TForm::SetClientWidth(int value) {
-    SetWidth(value + FrameExtra().X);
+    SetWidth(value + FrameExtra().Width);
 }
 void TForm::SetClientHeight(int value) {
-    SetHeight(value + FrameExtra().Y + MenuBarHeight());
+    SetHeight(value + FrameExtra().Height + MenuBarHeight());
 }
 
 void TForm::ApplyBounds() {
     if (FWindow == nullptr || FSyncingFromWindow)
         return;
-    TPoint extra = FrameExtra();
+    TSize extra = FrameExtra();
     QMargins m = CurrentFrameMargins();
     FAppliedMargins = {m.left(), m.top(), m.right(), m.bottom()};
     if (m.isNull() && !FShownOnce)
@@ -198,7 +202,7 @@ void TForm::ApplyBounds() {
         FRestoredBounds = BoundsRect();
     // Left and Top are the frame's. Before the window first appears Qt keeps the position as the
     // frame's and the desktop places the frame there once it has made it.
-    FWindow->resize(std::max(1, Width() - extra.X), std::max(1, Height() - extra.Y));
+    FWindow->resize(std::max(1, Width() - extra.Width), std::max(1, Height() - extra.Height));
     FWindow->move(Left(), Top());
     LayoutWindow();
 }
@@ -213,9 +217,9 @@ void TForm::LayoutWindow() {
 // The form's sizes were laid out while no frame was known, and the frame is known now: the client
 // area the program laid its controls out in keeps its size, and the outer bounds and minimum size
 // grow by the frame.
-void TForm::GrowFrameAroundClient(const TRect& margins) {
-    int growX = margins.Left + margins.Right;
-    int growY = margins.Top + margins.Bottom;
+void TForm::GrowFrameAroundClient(const TMargins& margins) {
+    int growX = margins.Horizontal();
+    int growY = margins.Vertical();
     FLaidOutWithoutFrame = false;
     FAppliedMargins = margins;
     TSizeConstraints constraints = Constraints();
@@ -279,7 +283,7 @@ void TForm::WindowGeometryChanged() {
         // The frame becomes known to the window itself only once it is shown. When it differs from
         // the one the form's sizes were laid out for, a form laid out without any frame keeps its
         // client area; otherwise the outer bounds the program asked for stay.
-        TRect margins{m.left(), m.top(), m.right(), m.bottom()};
+        TMargins margins{m.left(), m.top(), m.right(), m.bottom()};
         if (normal && (margins != FAppliedMargins || FLaidOutWithoutFrame)) {
             if (FLaidOutWithoutFrame)
                 GrowFrameAroundClient(margins);
@@ -329,13 +333,13 @@ void TForm::SetColor(TColor value) {
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu)
         return;
-    if (FMenu != nullptr) {
-        FMenu->AttachTo(nullptr);
-        FMenu->RemoveFreeNotification(this);
-    }
-    FMenu = menu;
     if (FMenu != nullptr)
-        FMenu->FreeNotification(this);
+        FMenu->AttachTo(nullptr);
+    FMenu = menu;
+    MenuChanged();
+}
+
+void TForm::MenuChanged() {
     if (FMenu != nullptr) {
         if (FMenuBar == nullptr)
             FMenuBar = new QMenuBar(FWindow);
@@ -407,9 +411,9 @@ void TForm::ApplyWindowFlags() {
 
 void TForm::SetConstraintsToWindow() {
     QMargins m = NormalFrameMargins();
-    TPoint extra{m.left() + m.right(), m.top() + m.bottom()};
+    TSize extra{m.left() + m.right(), m.top() + m.bottom()};
     TSizeConstraints c = Constraints();
-    FWindow->setMinimumSize(std::max(0, c.MinWidth - extra.X), std::max(0, c.MinHeight - extra.Y));
+    FWindow->setMinimumSize(std::max(0, c.MinWidth - extra.Width), std::max(0, c.MinHeight - extra.Height));
 }
 
 void TForm::Show() {
@@ -587,34 +591,13 @@ void TForm::FocusControl(TWinControl* control) {
 }
 
 void TForm::SetActiveControl(TWinControl* control) {
-    if (FActiveControl != nullptr && FActiveControl != FFocusedControl)
-        FActiveControl->RemoveFreeNotification(this);
     FActiveControl = control;
-    if (control != nullptr) {
-        control->FreeNotification(this);
-        if (Visible())
-            control->SetFocus();
-    }
+    if (control != nullptr && Visible())
+        control->SetFocus();
 }
 
 void TForm::SetFocusedControl(TWinControl* control) {
-    if (FFocusedControl != nullptr && FFocusedControl != FActiveControl)
-        FFocusedControl->RemoveFreeNotification(this);
     FFocusedControl = control;
-    if (control != nullptr)
-        control->FreeNotification(this);
-}
-
-void TForm::Notification(TComponent* component, TOperation operation) {
-    TWinControl::Notification(component, operation);
-    if (operation != opRemove)
-        return;
-    if (component == FActiveControl)
-        FActiveControl = nullptr;
-    if (component == FFocusedControl)
-        FFocusedControl = nullptr;
-    if (component == FMenu)
-        SetMenu(nullptr);
 }
 
 void TForm::Close() {

@@ -116,7 +116,6 @@ public:
     void SetConstraintsToWindow();
 
 protected:
-    void Notification(TComponent* component, TOperation operation) override;
     // A form fills itself with its colour; a class that paints more overrides both.
     void PaintWindow(TCanvas& canvas) override;
     bool IsCustomPainted() const override { return true; }
@@ -130,21 +129,23 @@ private:
     // Any form but the main form, once there is one: it stays with the main window on the desktop.
     bool BelongsToMainForm() const;
     void LayoutWindow();
-    void GrowFrameAroundClient(const TRect& margins);
+    // Shows the menu bar with the form's menu, or hides it when there is none.
+    void MenuChanged();
+    void GrowFrameAroundClient(const TMargins& margins);
     void PlaceByPosition();
     void PrepareWindowForDesktop();
     void RestoreWindowState();
     int MenuBarHeight() const;
-    TPoint FrameExtra() const;
+    TSize FrameExtra() const;
     QMargins CurrentFrameMargins() const;
     QMargins NormalFrameMargins() const;
     QMargins KindFrameMargins() const;
 
     platform::FormWindow* FWindow;          // owned; holds the menu bar and the client widget
     QMenuBar* FMenuBar = nullptr;           // owned by FWindow
-    TMainMenu* FMenu = nullptr;             // not owned
-    TWinControl* FActiveControl = nullptr;  // not owned
-    TWinControl* FFocusedControl = nullptr; // not owned
+    TComponentLink<TMainMenu> FMenu;
+    TComponentLink<TWinControl> FActiveControl;
+    TComponentLink<TWinControl> FFocusedControl;
     TWindowState FWindowState = wsNormal;
     TFormStyle FFormStyle = fsNormal;
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -154,9 +155,9 @@ private:
     bool FPlacementPending = false; // shown for the first time; the frame is not placed yet
     bool FHidePending = false;      // hidden; the window leaves the screen after the current event
     // The frame margins the window's outer size was last computed with (left, top, right, bottom).
-    TRect FAppliedMargins;
+    TMargins FAppliedMargins;
     // The frame the window manager last said the shown window has (left, top, right, bottom).
-    TRect FShownFrame;
+    TMargins FShownFrame;
     // The outer size was computed with no frame known, before the window was first shown.
     bool FLaidOutWithoutFrame = false;
     // Where the window last stood in its normal state, neither minimized nor maximized.

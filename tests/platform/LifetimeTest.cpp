@@ -64,6 +64,23 @@ TEST(FreeNotification, ALinkBecomesEmptyWhenItsComponentIsFreed) {
     delete second;
 }
 
+TEST(FreeNotification, ALinkSetAgainFollowsOnlyItsNewTargetAndCallsItsHolderBackWhenThatGoes) {
+    auto* first = new TComponent(nullptr);
+    auto* second = new TComponent(nullptr);
+    std::vector<TComponent*> heard;
+    TComponentLink<TComponent> link(first, [&](TComponent* going) {
+        EXPECT_EQ(going->IsDestroying(), true);
+        heard.push_back(going);
+    });
+    link = second;
+    delete first; // no longer followed
+    EXPECT_EQ(link.Get(), second);
+    EXPECT_TRUE(heard.empty());
+    delete second;
+    EXPECT_EQ(link.Get(), nullptr);
+    EXPECT_EQ(heard, std::vector<TComponent*>{second});
+}
+
 // A shown form with a panel holding a check box and another panel.
 struct FormWithControls {
     FormWithControls() {
