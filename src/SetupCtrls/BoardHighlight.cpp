@@ -37,97 +37,7 @@ TypeLook LookOfType(THighlightType type) {
 const std::map<std::string, THighlightType> HighlightTypeNames{
     {"htOptions", htOptions}, {"htSettings", htSettings}, {"htCalibration", htCalibration}};
 
-// Below this squared radius (a radius of 0.77) lies the inner disc with its constant faint tint.
-constexpr float InnerDiscLimit = 0.5929f;
-constexpr float InnerDiscWeight = 0.16f;
-constexpr float RingPeakRadius = 0.875f;
-
-// The looks are computed step by step in single precision so that they come out the same on every
-// machine; a fused multiply-add, which compilers may otherwise use where the processor has one,
-// would skip a rounding step.
-#if defined(__clang__)
-#pragma STDC FP_CONTRACT OFF
-#define SINGLE_PRECISION_STEPS
-#else
-#define SINGLE_PRECISION_STEPS __attribute__((optimize("fp-contract=off")))
-#endif
-
-// The nearest integer to base * keep + ring * share, a half going to the even neighbour under the
-// default rounding mode.
-SINGLE_PRECISION_STEPS uint8_t BlendChannel(uint8_t base, float ring, float share, float keep) {
-    const float kept = static_cast<float>(base) * keep;
-    const float added = ring * share;
-    return static_cast<uint8_t>(std::nearbyint(kept + added));
-}
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool CanStartIdentifier(char c) {
-    return IsAsciiLetter(c) || c == '_';
-}
-
-bool CanContinueIdentifier(char c) {
-    return CanStartIdentifier(c) || (c >= '0' && c <= '9');
-}
-
 } // namespace
-
-SINGLE_PRECISION_STEPS void BlendRing(TBitmap& bitmap, TColor color, float opacity, bool whiteCore) {
-    const int width = bitmap.Width();
-    const int height = bitmap.Height();
-    // The scale factors divide by width - 1 and height - 1.
-    if (width < 2 || height < 2)
-        return;
-    const TColor rgb = ColorToRGB(color);
-    const float ringRed = GetRValue(rgb);
-    const float ringGreen = GetGValue(rgb);
-    const float ringBlue = GetBValue(rgb);
-    const float scaleX = 2.0f / static_cast<float>(width - 1);
-    const float scaleY = 2.0f / static_cast<float>(height - 1);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* pixel = bitmap.ScanLine(y);
-        const float v = static_cast<float>(y) * scaleY - 1.0f;
-        const float vSquared = v * v;
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            const float u = static_cast<float>(x) * scaleX - 1.0f;
-            const float distance = u * u + vSquared;
-            if (distance >= 1.0f)
-                continue;
-            float weight = InnerDiscWeight;
-            if (distance >= InnerDiscLimit) {
-                const float radius = std::sqrt(distance);
-                weight = 1.0f - 8.0f * std::fabs(radius - RingPeakRadius);
-                if (whiteCore) {
-                    weight = 2.0f * weight;
-                    if (weight > 1.0f) {
-                        // The fourth byte stays as it was: the platform's 32-bit bitmaps need it at
-                        // 255 for an opaque pixel.
-                        pixel[0] = pixel[1] = pixel[2] = 255;
-                        weight = 2.0f - weight;
-                    }
-                }
-            }
-            const float share = weight * opacity;
-            const float keep = 1.0f - share;
-            pixel[0] = BlendChannel(pixel[0], ringBlue, share, keep);
-            pixel[1] = BlendChannel(pixel[1], ringGreen, share, keep);
-            pixel[2] = BlendChannel(pixel[2], ringRed, share, keep);
-        }
-    }
-}
-
-std::string MakeIdentifier(std::string_view text) {
-    // An identifier passes through unchanged, as every character of it is kept.
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (result.empty() ? CanStartIdentifier(c) : CanContinueIdentifier(c))
-            result += c;
-    }
-    return result;
-}
 
 TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(0, 0, 65, 65);
@@ -319,19 +229,6 @@ void TBoardHighlight::SetStoredProperty(const std::string& name, const StoredVal
 
 // --- The popup's life ---
 
-template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) {
-    TWinControl* parent = Parent();
-    if (parent == nullptr)
-        return;
-    // The count is taken once; a handler that changes the list cannot make the walk run past it.
-    const int count = parent->ControlCount();
-    for (int index = 0; index < count && index < parent->ControlCount(); ++index) {
-        TBoardHighlight* circle = AsBoardHighlight(parent->Controls(index));
-        if (circle != nullptr && IsLinkedTo(circle))
-            action(circle);
-    }
-}
-
 void TBoardHighlight::WndProc(TMessage& message) {
     switch (message.Msg) {
     case CM_MOUSEENTER:
@@ -453,13 +350,8 @@ void TBoardHighlight::DoneClick(TObject*) {
 }
 
 namespace {
-// The popup's layout below the option panel.
-constexpr int DefaultMemoHeight = 58;
-constexpr int ButtonWidth = 58;
-constexpr int ButtonHeight = 25;
-constexpr int StatusBarHeight = 19;
-constexpr int MinimumPopupWidth = 194;
-constexpr int MinimumPopupHeight = 122;
+// A popup without an option panel opens this far below the board.
+constexpr int PanellessPopupGapBelowBoard = 38;
 } // namespace
 
 void TBoardHighlight::ShowPopup() {
@@ -479,41 +371,19 @@ void TBoardHighlight::ShowPopup() {
     FPopup = new TPopupForm(this);
     TPopupForm* popup = FPopup;
     popup->SetHighlight(this);
-    popup->AutoScroll = false;
-    popup->SetBorderStyle(bsSizeToolWin);
-    popup->SetFormStyle(fsStayOnTop);
     FPinned = false;
 
-    int memoHeight = DefaultMemoHeight;
-    int panelLeft = 0, panelTop = 0;
     TRadioPanel* panel = FRadioPanel;
-    if (panel != nullptr) {
-        memoHeight = panel->MemoHeight;
-        popup->OnActivate = panel->OnActivate;
-        popup->OnDeactivate = panel->OnDeactivate;
-        panelLeft = panel->Left();
-        panelTop = panel->Top();
-        panel->SetBounds(0, 0, panel->Width(), panel->Height());
-        panel->SetVisible(true);
-        popup->SetClientWidth(panel->Width());
-        popup->SetClientHeight(panel->Height() + memoHeight + 51);
-        panel->SetParent(popup);
-        panel->SetAnchors(panel->FinalAnchors());
-        panel->MarkPlaced();
-    } else {
-        popup->SetBounds(popup->Left(), popup->Top(), MinimumPopupWidth, memoHeight + 64 + StatusBarHeight);
-    }
-
-    popup->SetCaption(FCaptionText);
-    int width = std::max(popup->Width(), MinimumPopupWidth);
-    int height = std::max(popup->Height(), MinimumPopupHeight);
-    popup->SetBounds(popup->Left(), popup->Top(), width, height);
-    TSizeConstraints constraints = popup->Constraints();
-    constraints.MinWidth = width;
-    constraints.MinHeight = height;
-    popup->SetConstraints(constraints);
+    const int panelLeft = panel != nullptr ? panel->Left() : 0;
+    const int panelTop = panel != nullptr ? panel->Top() : 0;
+    auto command = [this](void (TBoardHighlight::*handler)(TObject*)) {
+        return [this, handler](TObject* sender) { (this->*handler)(sender); };
+    };
+    popup->BuildAround(panel, panel != nullptr ? panel->MemoHeight : TPopupForm::DefaultMemoHeight,
+                       FCaptionText,
+                       {command(&TBoardHighlight::PreviousClick), command(&TBoardHighlight::NextClick),
+                        command(&TBoardHighlight::DoneClick)});
     popup->Tag = static_cast<intptr_t>(FHighlightType);
-    popup->SetPosition(poDesigned);
 
     // Where the panel stood beside the board in the definition, shifted as far as the board has
     // moved since it centred itself; without a panel, just below the board.
@@ -525,7 +395,7 @@ void TBoardHighlight::ShowPopup() {
     }
     if (panel == nullptr) {
         shiftX = 0;
-        shiftY = -((parent != nullptr ? parent->Height() : 0) + 38);
+        shiftY = -((parent != nullptr ? parent->Height() : 0) + PanellessPopupGapBelowBoard);
     }
     int parentLeft = parent != nullptr ? parent->Left() : 0;
     int parentTop = parent != nullptr ? parent->Top() : 0;
@@ -534,227 +404,8 @@ void TBoardHighlight::ShowPopup() {
     popup->OnClose = [this](TObject* sender, TCloseAction& action) {
         PopupClose(sender, action);
     };
-    const int clientWidth = popup->ClientWidth();
-    const int clientHeight = popup->ClientHeight();
-    const int buttonTop = clientHeight - 44;
-
-    auto* status = new TStatusBar(popup);
-    status->SetName("PopupStatus");
-    status->SetAlign(alNone);
-    status->SetParent(popup);
-    status->SetBounds(0, clientHeight - StatusBarHeight, clientWidth, StatusBarHeight);
-    status->SetAnchors(akLeft | akRight | akBottom);
-    status->SetPanels({TStatusPanel{"", 50, pbNone}});
-    popup->PopupStatus = status;
-
-    auto addButton = [&](const char* name, const char* caption, int left, TAnchors anchors,
-                         void (TBoardHighlight::*handler)(TObject*)) {
-        auto* button = new TButton(popup);
-        button->SetName(name);
-        button->SetParent(popup);
-        button->SetCaption(caption);
-        button->SetBounds(left, buttonTop, ButtonWidth, ButtonHeight);
-        button->SetAnchors(anchors);
-        button->OnClick = [this, handler](TObject* sender) {
-            (this->*handler)(sender);
-        };
-        return button;
-    };
-    addButton("PreviousButton", "Previous", 6, akLeft | akBottom, &TBoardHighlight::PreviousClick);
-    addButton("NextButton", "Next", (clientWidth - ButtonWidth) / 2, akBottom, &TBoardHighlight::NextClick);
-    TButton* done =
-        addButton("DoneButton", "Done", clientWidth - 64, akRight | akBottom, &TBoardHighlight::DoneClick);
-
-    auto* memo = new TMemo(popup);
-    memo->SetName("StatusMemo");
-    memo->SetParent(popup);
-    memo->SetBounds(6, done->Top() - 6 - memoHeight, clientWidth - 12, memoHeight);
-    memo->SetAnchors(akLeft | akTop | akRight | akBottom);
-    memo->SetReadOnly(true);
-    memo->SetScrollBars(ssVertical);
-    if (panel != nullptr)
-        memo->SetLines(panel->Lines());
-
-    // The keyboard goes through the panel, its text and the buttons in that order; Esc is Done.
-    done->SetCancel(true);
-    int tabOrder = 0;
-    if (panel != nullptr)
-        panel->TabOrder = tabOrder++;
-    memo->TabOrder = tabOrder++;
-    for (const char* name : {"PreviousButton", "NextButton", "DoneButton"})
-        static_cast<TWinControl*>(popup->FindComponent(name))->TabOrder = tabOrder++;
-    popup->ApplyTabOrder();
-
-    // Kept on the screen, each axis once.
-    int left = popup->Left(), top = popup->Top();
-    if (left < 0)
-        left = 0;
-    else if (left + popup->Width() > Screen->Width())
-        left = Screen->Width() - popup->Width();
-    if (top < 0)
-        top = 0;
-    else if (top + popup->Height() > Screen->Height())
-        top = Screen->Height() - popup->Height();
-    popup->SetBounds(left, top, popup->Width(), popup->Height());
-
+    popup->KeepOnScreen();
     popup->Show();
-    popup->FocusControl(panel != nullptr ? static_cast<TWinControl*>(panel) : done);
-}
-
-// --- Menus and the tour ---
-
-const char* TBoardHighlight::MenuCaptionOfType(THighlightType type) {
-    switch (type) {
-    case htOptions:
-        return "&Options";
-    case htCalibration:
-        return "&Calibration";
-    case htSettings:
-        break;
-    }
-    return "&Settings";
-}
-
-namespace {
-const char* MenuNameOfType(THighlightType type) {
-    switch (type) {
-    case htOptions:
-        return "Options";
-    case htCalibration:
-        return "Calibration";
-    case htSettings:
-        break;
-    }
-    return "Settings";
-}
-
-// The top-level captions a new type menu goes before, so that the bar reads Settings,
-// Calibration, Options, Help whatever order the circles first paint in.
-std::vector<std::string> CaptionsAfterType(THighlightType type) {
-    switch (type) {
-    case htSettings:
-        return {"&Calibration", "&Options", "&Help"};
-    case htCalibration:
-        return {"&Options", "&Help"};
-    case htOptions:
-        break;
-    }
-    return {"&Help"};
-}
-} // namespace
-
-void TBoardHighlight::SetBoardMenu(TMainMenu* menu) {
-    FBoardMenu = menu;
-}
-
-TMenuItem* TBoardHighlight::NewMenuItem(const std::string& stem) const {
-    TComponent* owner = FBoardMenu->Owner();
-    // A title without any letter gives no stem; its entry is still named as an identifier.
-    const std::string base = stem.empty() ? "MenuItem" : stem;
-    int k = 1;
-    while (owner != nullptr && owner->FindComponent(base + std::to_string(k)) != nullptr)
-        ++k;
-    auto* item = new TMenuItem(owner);
-    item->SetName(base + std::to_string(k));
-    return item;
-}
-
-void TBoardHighlight::BuildMenuEntry() {
-    if (FBoardMenu == nullptr)
-        return;
-    const std::string caption = MenuCaptionOfType(FHighlightType);
-    TMenuItem* bar = FBoardMenu->Items();
-    const int count = bar->Count();
-    auto addEntry = [this](TMenuItem* typeMenu) {
-        TMenuItem* entry = NewMenuItem(FNameStem);
-        entry->SetCaption(FTitle);
-        BindMenuEntry(entry);
-        typeMenu->Add(entry);
-    };
-    for (int i = 0; i < count; ++i) {
-        TMenuItem* typeMenu = bar->Items(i);
-        if (typeMenu->Caption() != caption)
-            continue;
-        for (int j = 0; j < typeMenu->Count(); ++j) {
-            // A linked circle has made the entry already.
-            if (typeMenu->Items(j)->Caption() == FTitle)
-                return;
-        }
-        if (!FTitle.empty())
-            addEntry(typeMenu);
-        return;
-    }
-    TMenuItem* typeMenu = NewMenuItem(MenuNameOfType(FHighlightType));
-    typeMenu->SetCaption(caption);
-    const std::vector<std::string> after = CaptionsAfterType(FHighlightType);
-    int index = count;
-    for (int i = 0; i < count; ++i) {
-        if (std::find(after.begin(), after.end(), bar->Items(i)->Caption()) != after.end()) {
-            index = i;
-            break;
-        }
-    }
-    bar->Insert(index, typeMenu);
-    if (!FTitle.empty())
-        addEntry(typeMenu);
-}
-
-TMenuItem* TBoardHighlight::OwnMenuEntry() const {
-    if (FBoardMenu == nullptr)
-        return nullptr;
-    const std::string caption = MenuCaptionOfType(FHighlightType);
-    TMenuItem* bar = FBoardMenu->Items();
-    for (int i = 0; i < bar->Count(); ++i) {
-        TMenuItem* typeMenu = bar->Items(i);
-        if (typeMenu->Caption() != caption)
-            continue;
-        for (int j = 0; j < typeMenu->Count(); ++j)
-            if (typeMenu->Items(j)->Caption() == FTitle)
-                return typeMenu->Items(j);
-    }
-    return nullptr;
-}
-
-void TBoardHighlight::SetMenuCheck(bool checked) {
-    if (TMenuItem* entry = OwnMenuEntry())
-        entry->SetChecked(checked);
-}
-
-void TBoardHighlight::MenuItemClick(TObject* Sender) {
-    if (auto* item = dynamic_cast<TMenuItem*>(Sender); item != nullptr && item->Checked()) {
-        if (FPopup != nullptr)
-            FPopup->Close();
-        else if (ParentIsBoardImage())
-            ForEachLinkedCircle([Sender](TBoardHighlight* circle) {
-                if (circle->FPopup != nullptr)
-                    circle->MenuItemClick(Sender);
-            });
-        return;
-    }
-    // As if the pointer came and went: the enter opens the group's popup, the pin keeps it.
-    Perform(CM_MOUSEENTER, 0, 0);
-    PinGroup();
-    Perform(CM_MOUSELEAVE, 0, 0);
-}
-
-void TBoardHighlight::NextClick(TObject*) {
-    StepThroughMenu(1);
-}
-
-void TBoardHighlight::PreviousClick(TObject*) {
-    StepThroughMenu(-1);
-}
-
-void TBoardHighlight::StepThroughMenu(int step) {
-    TMenuItem* entry = OwnMenuEntry();
-    if (entry == nullptr)
-        return;
-    TMenuItem* typeMenu = entry->Parent();
-    const int count = typeMenu->Count();
-    TMenuItem* target = typeMenu->Items((entry->MenuIndex() + step + count) % count);
-    if (FPopup != nullptr)
-        FPopup->Close();
-    // With this circle as the sender, the target's command always opens, never closes.
-    if (TNotifyEvent handler = target->OnClick)
-        handler(this);
+    popup->FocusControl(panel != nullptr ? static_cast<TWinControl*>(panel)
+                                         : static_cast<TWinControl*>(popup->FindComponent("DoneButton")));
 }

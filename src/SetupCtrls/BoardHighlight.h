@@ -7,6 +7,8 @@
 // menu are not owned.
 #pragma once
 
+#include "RingBlend.h"
+
 #include "platform/Form.h"
 
 #include <string>
@@ -19,16 +21,6 @@ class TRadioPanel;
 
 // A circle's kind: the ring colour and opacities, the menu that lists it and its popup's Tag.
 enum THighlightType : uint8_t { htOptions, htSettings, htCalibration };
-
-// Blends an elliptical ring of the given colour, inscribed in the bitmap's bounds, into the bitmap
-// in place: a faint tint over the inner disc, a ring peaking at 0.875 of the half-axes and fading
-// out at the bounds, and with whiteCore a white line along the ring's middle. A bitmap narrower or
-// lower than 2 pixels has no ellipse to blend and is left unchanged.
-void BlendRing(TBitmap& bitmap, TColor color, float opacity, bool whiteCore);
-
-// Makes an identifier from a text: characters are dropped from the front until a letter or "_"
-// leads, then every later character that is not a letter, digit or "_". Only ASCII letters count.
-std::string MakeIdentifier(std::string_view text);
 
 class TBoardHighlight : public TGraphicControl {
     PLATFORM_CLASS(TBoardHighlight, TGraphicControl)
@@ -169,3 +161,16 @@ private:
     TComponentLink<TRadioPanel> FRadioPanel;
     bool FPopupActive = false;
 };
+
+template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) {
+    TWinControl* parent = Parent();
+    if (parent == nullptr)
+        return;
+    // The count is taken once; a handler that changes the list cannot make the walk run past it.
+    const int count = parent->ControlCount();
+    for (int index = 0; index < count && index < parent->ControlCount(); ++index) {
+        TBoardHighlight* circle = AsBoardHighlight(parent->Controls(index));
+        if (circle != nullptr && IsLinkedTo(circle))
+            action(circle);
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 
 class TBoardHighlight;
+class TRadioPanel;
 
 class TPopupForm : public TForm {
     PLATFORM_CLASS(TPopupForm, TForm)
@@ -23,6 +24,25 @@ public:
     // pointer having moved into it from its circle.
     bool CloseOnLeave() const { return FCloseOnLeave; }
     void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
+
+    // The commands of the popup's button row.
+    struct ButtonCommands {
+        TNotifyEvent Previous;
+        TNotifyEvent Next;
+        TNotifyEvent Done;
+    };
+    // Builds the popup around panel, which it takes as its top child, or without a panel as a popup
+    // of the text and the buttons alone: a stay-on-top tool window sized to the panel and never
+    // smaller than the smallest popup, the explanation memo (panel's text, memoHeight tall), the
+    // Previous, Next and Done row (Esc is Done) and the status bar, the keyboard going through them
+    // in that order. The popup takes the panel's activation handlers.
+    void BuildAround(TRadioPanel* panel, int memoHeight, const std::string& caption,
+                     const ButtonCommands& commands);
+    // Moves the popup by the least that puts it wholly on the screen, each axis on its own.
+    void KeepOnScreen();
+
+    // The memo's height without a panel to tell it.
+    static constexpr int DefaultMemoHeight = 58;
 
     void WndProc(TMessage& message) override;
 

@@ -125,14 +125,34 @@ TComponent* ClassRegistry::Create(const std::string& className, TComponent* owne
     return found == factories().end() ? nullptr : found->second(owner);
 }
 
+namespace {
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool CanStartIdentifier(char c) {
+    return IsAsciiLetter(c) || c == '_';
+}
+
+bool CanContinueIdentifier(char c) {
+    return CanStartIdentifier(c) || (c >= '0' && c <= '9');
+}
+} // namespace
+
 bool IsValidIdent(std::string_view text) {
-    auto isAsciiLetter = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    };
-    if (text.empty() || !(isAsciiLetter(text[0]) || text[0] == '_'))
-        return false;
-    return std::all_of(text.begin() + 1, text.end(),
-                       [&](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; });
+    return !text.empty() && CanStartIdentifier(text[0]) &&
+           std::all_of(text.begin() + 1, text.end(), CanContinueIdentifier);
+}
+
+std::string MakeIdentifier(std::string_view text) {
+    // An identifier passes through unchanged, as every character of it is kept.
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (result.empty() ? CanStartIdentifier(c) : CanContinueIdentifier(c))
+            result += c;
+    }
+    return result;
 }
 
 void TComponent::SetParentComponent(TComponent* parent) {

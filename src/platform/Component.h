@@ -158,3 +158,6 @@ public:
 };
 
 bool IsValidIdent(std::string_view text);
+// Makes an identifier from a text: characters are dropped from the front until a letter or "_"
+// leads, then every later character that is not a letter, digit or "_". Only ASCII letters count.
+std::string MakeIdentifier(std::string_view text);

@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/Reader.h"
 #include "platform/StdCtrls.h"
+#include "support/BitmapSupport.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -22,11 +23,6 @@ constexpr TColor Black = RGB(0, 0, 0);
 constexpr TColor Grey = RGB(128, 128, 128);
 constexpr TColor Yellow = RGB(255, 255, 0);
 constexpr TColor DarkRed = RGB(128, 0, 0);
-
-std::string describe(TColor color) {
-    return "RGB(" + std::to_string(GetRValue(color)) + ", " + std::to_string(GetGValue(color)) + ", " +
-           std::to_string(GetBValue(color)) + ")";
-}
 
 // A pixel of the jumper as painted, in the jumper's own coordinates, and what it should be.
 struct KeyPoint {

@@ -61,4 +61,25 @@ TEST(Component, ClassNamesFollowTheInheritanceChain) {
     EXPECT_THROW(CheckedCast<TWinControl>(&control), EInvalidCast);
 }
 
+TEST(MakeIdentifier, KeepsLettersDigitsAndUnderscoresAfterALeadingLetter) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Input &Filters", "InputFilters"},
+        {"3D &Jumpers", "DJumpers"},
+        {"A&&B", "AB"},
+        {"Filters", "Filters"},
+        {"_Gain2", "_Gain2"},
+        {"", ""},
+        {"12 34", ""},
+        {"\xC3\x84nderung 2", "nderung2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MakeIdentifier(c.text), c.expected);
+    }
+}
+
 } // namespace
