@@ -297,8 +297,10 @@ TEST_F(TourBoard, ACircleWithoutAPanelGetsASmallPopupBelowTheBoardFocusedOnDone)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Caption(), "Board Info");
     EXPECT_EQ(popup->Tag, 0);
-    EXPECT_GE(popup->Width(), 194);
-    EXPECT_GE(popup->Height(), 141);
+    // The smallest popup's width; the memo, the button row, a tool window's frame and the status bar
+    // make up its height.
+    EXPECT_EQ(popup->Width(), 194);
+    EXPECT_EQ(popup->Height(), 58 + 6 + 25 + 33 + 19);
     EXPECT_EQ(popup->Left(), Board()->Left());
     EXPECT_EQ(popup->Top(), Board()->Top() + Board()->Height() + 38);
     auto* memo = dynamic_cast<TMemo*>(popup->FindComponent("StatusMemo"));
