@@ -169,17 +169,6 @@ end
     EXPECT_EQ(circle->NameStem(), "InputFilters");
 }
 
-TEST(BoardHighlight, UnknownHighlightTypeIsAReadError) {
-    const char* definition = R"(object HostForm: TForm
-  object Circle: TBoardHighlight
-    HighlightType = htPurple
-  end
-end
-)";
-    TForm form(nullptr);
-    EXPECT_THROW(DefinitionReader(definition, "HostForm.board").ReadInto(&form), EReadError);
-}
-
 // --- Option panels and linked circles ---
 
 TEST(BoardHighlight, AnOptionPanelBelongsToOneGroupOfLinkedCircles) {

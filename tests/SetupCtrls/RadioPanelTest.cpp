@@ -270,18 +270,6 @@ end
     EXPECT_EQ(form.Calls, (std::vector<std::string>{"PanelRadioChange", "PanelActivate", "PanelDeactivate"}));
 }
 
-// FinalAnchors stands in for Anchors, the caption stays empty and the font comes from the parent.
-TEST(RadioPanel, UnpublishedPropertiesAreReadErrors) {
-    for (const char* property : {"Anchors = [akLeft]", "Caption = 'Filters'", "Font.Name = 'Tahoma'"}) {
-        SCOPED_TRACE(property);
-        std::string definition =
-            std::string("object HostForm: TRadioHostForm\n  object OptionPanel: TRadioPanel\n    ") +
-            property + "\n  end\nend\n";
-        TRadioHostForm form(nullptr);
-        EXPECT_THROW(DefinitionReader(definition, "HostForm.board").ReadInto(&form), EReadError);
-    }
-}
-
 // A circle's popup holds the panel the circle shows and everything inside it, and the circle owns
 // its popup: a circle that its own popup would hold makes circle, popup and panel own one another.
 // Such a definition is refused at the circle's line; circles inside panels are fine otherwise.

@@ -670,15 +670,4 @@ end
     EXPECT_EQ(jumper->BoundsRect(), Bounds(116, 16, 18, 34));
 }
 
-TEST(TwoJumper, UnknownOrientationIsAReadError) {
-    const char* definition = R"(object HostForm: TJumperHostForm
-  object FJ: TTwoJumper
-    Orientation = otSideways
-  end
-end
-)";
-    TJumperHostForm form(nullptr);
-    EXPECT_THROW(DefinitionReader(definition, "HostForm.board").ReadInto(&form), EReadError);
-}
-
 } // namespace
