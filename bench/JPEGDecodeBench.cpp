@@ -3,13 +3,12 @@
 // graphic should stay within 1.2 times the plain loop.
 #include "platform/JPEGImage.h"
 #include "platform/Reader.h"
+#include "support/ReferenceJpeg.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -21,30 +20,11 @@ const std::vector<uint8_t>& photo() {
     return bytes;
 }
 
-void decodeWithLibjpeg(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& pixels) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    size_t stride = static_cast<size_t>(info.output_width) * 4;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-}
-
 void PlainLibjpegIntoAReusedBuffer(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = photo();
     std::vector<uint8_t> pixels;
     for (auto _ : state) {
-        decodeWithLibjpeg(bytes, pixels);
+        DecodeWithLibjpeg(bytes, 4, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * 600 * 495);
@@ -55,7 +35,7 @@ void PlainLibjpegIntoAFreshBuffer(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = photo();
     for (auto _ : state) {
         std::vector<uint8_t> pixels;
-        decodeWithLibjpeg(bytes, pixels);
+        DecodeWithLibjpeg(bytes, 4, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * 600 * 495);

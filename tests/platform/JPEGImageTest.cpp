@@ -1,5 +1,6 @@
 #include "platform/JPEGImage.h"
 #include "platform/Reader.h"
+#include "support/ReferenceJpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -174,33 +175,12 @@ TEST(JPEGImage, DecodesAProgressivePictureOfAHundredScans) {
     EXPECT_LT(image.Bitmap().ScanLine(4)[0], image.Bitmap().ScanLine(4)[4 * 7]);
 }
 
-// Decodes with libjpeg's plain RGB output, for comparing channel order.
-std::vector<uint8_t> decodeRGB(const std::vector<uint8_t>& bytes, int& width) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    width = static_cast<int>(info.output_width);
-    std::vector<uint8_t> pixels(static_cast<size_t>(info.output_width) * info.output_height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
 TEST(JPEGImage, PixelsLandInTheBitmapAsBlueGreenRed) {
     std::vector<uint8_t> bytes = photoBytes();
     TJPEGImage image;
     image.LoadFromBytes(bytes.data(), bytes.size());
-    int width = 0;
-    std::vector<uint8_t> rgb = decodeRGB(bytes, width);
+    std::vector<uint8_t> rgb;
+    const int width = DecodeWithLibjpeg(bytes, 3, rgb).Width;
     int differentChannels = 0;
     for (auto [x, y] : {std::pair{0, 0}, {599, 0}, {0, 494}, {599, 494}, {300, 247}, {123, 456}, {457, 89}}) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
