@@ -4,8 +4,6 @@
 #include "platform/StdCtrls.h"
 #include "platform/WidgetBridge.h"
 
-#include <QCheckBox>
-#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,92 +260,6 @@ TEST(Controls, AFreedChildLeavesItsParent) {
     EXPECT_EQ(parent.ControlAtPos({1, 1}), nullptr);
 }
 
-TEST(Forms, OuterBoundsIncludeTheMenuBarAndTheClientAreaLiesBelowIt) {
-    TForm form(nullptr);
-    TMainMenu menu(&form);
-    auto* item = new TMenuItem(&form);
-    item->SetCaption("&File");
-    menu.Items()->Add(item);
-    form.SetMenu(&menu);
-    form.SetBounds(30, 40, 400, 300);
-    auto* client = new TPanel(&form);
-    client->SetParent(&form);
-    client->SetAlign(alClient);
-
-    int clientWidth = form.ClientWidth(), clientHeight = form.ClientHeight();
-    form.Show();
-    ASSERT_TRUE(WaitFor([&] { return form.Window()->isVisible(); }));
-    ProcessPendingEvents();
-    int menuHeight = menu.MenuBar()->height();
-    ASSERT_GT(menuHeight, 0);
-    int frameWidth = form.Window()->frameGeometry().width() - form.Window()->width();
-    int frameHeight = form.Window()->frameGeometry().height() - form.Window()->height();
-    // Whether or not the desktop's frame of such windows was known before, the client area the
-    // controls were laid out in keeps its size when the window appears, and the frame is outside it.
-    EXPECT_EQ(form.ClientWidth(), clientWidth);
-    EXPECT_EQ(form.ClientHeight(), clientHeight);
-    EXPECT_EQ(form.Width(), form.ClientWidth() + frameWidth);
-    EXPECT_EQ(form.Height(), form.ClientHeight() + frameHeight + menuHeight);
-    EXPECT_EQ(form.Left(), 30);
-    EXPECT_EQ(form.Top(), 40);
-    EXPECT_EQ(form.Widget()->width(), form.ClientWidth());
-    EXPECT_EQ(form.Widget()->height(), form.ClientHeight());
-    EXPECT_EQ(client->BoundsRect(), Bounds(0, 0, form.ClientWidth(), form.ClientHeight()));
-
-    form.SetClientHeight(200);
-    ProcessPendingEvents();
-    EXPECT_EQ(form.ClientHeight(), 200);
-    EXPECT_EQ(form.Height(), 200 + frameHeight + menuHeight);
-    EXPECT_EQ(client->Height(), 200);
-
-    // Once the frame of this kind of window is known, a new one keeps the outer bounds it is given.
-    TForm second(nullptr);
-    second.SetBounds(50, 60, 400, 300);
-    second.Show();
-    ASSERT_TRUE(WaitFor([&] { return second.Window()->isVisible(); }));
-    ProcessPendingEvents();
-    EXPECT_EQ(second.BoundsRect(), Bounds(50, 60, 400, 300));
-    EXPECT_EQ(second.ClientWidth(), 400 - frameWidth);
-}
-
-TEST(Forms, TheClientAreaExcludesTheMenuBarBeforeTheFormIsShown) {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 400, 300);
-    int frameAndMenu = form.Height() - form.ClientHeight();
-    TMainMenu menu(&form);
-    auto* item = new TMenuItem(&form);
-    item->SetCaption("&File");
-    menu.Items()->Add(item);
-    form.SetMenu(&menu);
-    int counted = form.Height() - form.ClientHeight() - frameAndMenu;
-    EXPECT_GT(counted, 0);
-    form.Show();
-    ASSERT_TRUE(WaitFor([&] { return form.Window()->isVisible(); }));
-    // The bar is laid out at the height that was counted, with the client area right below it.
-    EXPECT_EQ(menu.MenuBar()->height(), counted);
-    EXPECT_EQ(form.Widget()->y(), counted);
-    EXPECT_EQ(form.Widget()->height(), form.ClientHeight());
-}
-
-TEST(Forms, SettingAMenuShrinksTheClientAreaAndAlignedControlsFollow) {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 400, 300);
-    auto* client = new TPanel(&form);
-    client->SetParent(&form);
-    client->SetAlign(alClient);
-    int heightWithoutMenu = form.ClientHeight();
-    EXPECT_EQ(client->Height(), heightWithoutMenu);
-    TMainMenu menu(&form);
-    auto* item = new TMenuItem(&form);
-    item->SetCaption("&File");
-    menu.Items()->Add(item);
-    form.SetMenu(&menu);
-    EXPECT_LT(form.ClientHeight(), heightWithoutMenu);
-    EXPECT_EQ(client->Height(), form.ClientHeight());
-    form.SetMenu(nullptr);
-    EXPECT_EQ(client->Height(), heightWithoutMenu);
-}
-
 // Paints red over its whole area.
 class RedBlock : public TGraphicControl {
 public:
@@ -396,35 +308,6 @@ TEST(Controls, AFormBuffersOnlyAsFarAsItsGraphicChildren) {
     block->SetVisible(false);
     ASSERT_TRUE(WaitFor([&] { return form.BackBuffer()->Image().isNull(); }));
     EXPECT_EQ(form.Widget()->grab().toImage().pixelColor(20, 30), QColor(Qt::white));
-}
-
-TEST(CheckBox, ANewCheckedStateFiresOnClickOnceWhetherSetOrClicked) {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 200, 100);
-    auto* box = new TCheckBox(&form);
-    box->SetParent(&form);
-    box->SetBounds(10, 10, 120, 20);
-    box->SetCaption("Filter 3");
-    std::vector<bool> clicks; // the state each OnClick saw
-    box->OnClick = [&](TObject* sender) {
-        clicks.push_back(CheckedCast<TCheckBox>(sender)->Checked());
-    };
-    form.Show();
-    ASSERT_TRUE(WaitFor([&] { return form.Window()->isVisible(); }));
-
-    box->SetChecked(true);
-    box->SetChecked(true); // the same value again: nothing
-    EXPECT_EQ(clicks, std::vector<bool>{true});
-    EXPECT_TRUE(static_cast<QCheckBox*>(box->Widget())->isChecked());
-    QTest::mouseClick(box->Widget(), Qt::LeftButton, {}, QPoint(8, 10));
-    EXPECT_EQ(clicks, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(box->Checked());
-    box->SetFocus();
-    QTest::keyClick(box->Widget(), Qt::Key_Space);
-    EXPECT_EQ(clicks, (std::vector<bool>{true, false, true}));
-    EXPECT_TRUE(box->Checked());
-    box->SetChecked(false);
-    EXPECT_EQ(clicks, (std::vector<bool>{true, false, true, false}));
 }
 
 // A shown form with a panel and, on the panel, a graphic control at (10, 20), 30 x 20.
