@@ -137,7 +137,7 @@ void paintFigure(const TCanvas& canvas, const TRect& box, const std::vector<plat
         return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     };
     QRgb penColor = rgbOf(pen.Color), brushColor = rgbOf(canvas.Brush.Color);
-    int penWidth = std::max(1, deviceEdge(pen.Width, canvas.PixelRatio()));
+    int penWidth = std::max(1, deviceEdge(pen.Width, canvas.DevicePixelRatio()));
     int height = static_cast<int>(rows.size());
     QImage* target = canvas.Target();
     TRect clip = canvas.DeviceClip();
@@ -205,14 +205,14 @@ int TBitmap::Height() const {
 void TBitmap::SetSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width == Width() && height == Height() && PixelRatio() == 1.0)
+    if (width == Width() && height == Height() && DevicePixelRatio() == 1.0)
         return;
     if (width == 0 || height == 0) {
         *FImage = QImage();
     } else {
         QImage resized(width, height, QImage::Format_RGB32);
         resized.fill(Qt::white);
-        if (!FImage->isNull() && PixelRatio() == 1.0) {
+        if (!FImage->isNull() && DevicePixelRatio() == 1.0) {
             QPainter painter(&resized);
             painter.drawImage(0, 0, *FImage);
         }
@@ -222,27 +222,27 @@ void TBitmap::SetSize(int width, int height) {
     Changed();
 }
 
-void TBitmap::SetLogicalSize(int width, int height, double pixelRatio) {
-    if (pixelRatio == 1.0) {
+void TBitmap::SetLogicalSize(int width, int height, double devicePixelRatio) {
+    if (devicePixelRatio == 1.0) {
         SetSize(width, height);
         return;
     }
-    int pixelWidth = devicePixelsFor(std::max(0, width), pixelRatio);
-    int pixelHeight = devicePixelsFor(std::max(0, height), pixelRatio);
-    if (pixelWidth == Width() && pixelHeight == Height() && pixelRatio == PixelRatio())
+    int deviceWidth = devicePixelsFor(std::max(0, width), devicePixelRatio);
+    int deviceHeight = devicePixelsFor(std::max(0, height), devicePixelRatio);
+    if (deviceWidth == Width() && deviceHeight == Height() && devicePixelRatio == DevicePixelRatio())
         return;
-    if (pixelWidth == 0 || pixelHeight == 0) {
+    if (deviceWidth == 0 || deviceHeight == 0) {
         *FImage = QImage();
     } else {
-        *FImage = QImage(pixelWidth, pixelHeight, QImage::Format_RGB32);
+        *FImage = QImage(deviceWidth, deviceHeight, QImage::Format_RGB32);
         FImage->fill(Qt::white);
-        FImage->setDevicePixelRatio(pixelRatio);
+        FImage->setDevicePixelRatio(devicePixelRatio);
     }
     FCanvas.reset();
     Changed();
 }
 
-double TBitmap::PixelRatio() const {
+double TBitmap::DevicePixelRatio() const {
     return FImage->devicePixelRatio();
 }
 
@@ -296,18 +296,18 @@ TCanvas::TCanvas(QImage* target, TPoint origin, TRect clip) : FTarget(target), F
 
 TCanvas::TCanvas(QImage* target) : FTarget(target), FWholeTarget(true) {}
 
-double TCanvas::PixelRatio() const {
+double TCanvas::DevicePixelRatio() const {
     return FTarget->devicePixelRatio();
 }
 
 TRect TCanvas::DeviceRect(const TRect& rect) const {
-    double ratio = PixelRatio();
+    double ratio = DevicePixelRatio();
     return {deviceEdge(FOrigin.X + rect.Left, ratio), deviceEdge(FOrigin.Y + rect.Top, ratio),
             deviceEdge(FOrigin.X + rect.Right, ratio), deviceEdge(FOrigin.Y + rect.Bottom, ratio)};
 }
 
 TRect TCanvas::DeviceClip() const {
-    double ratio = PixelRatio();
+    double ratio = DevicePixelRatio();
     TRect clip = TargetClip();
     clip = {deviceEdge(clip.Left, ratio), deviceEdge(clip.Top, ratio), deviceEdge(clip.Right, ratio),
             deviceEdge(clip.Bottom, ratio)};
@@ -317,7 +317,7 @@ TRect TCanvas::DeviceClip() const {
 }
 
 TRect TCanvas::TargetClip() const {
-    double ratio = PixelRatio();
+    double ratio = DevicePixelRatio();
     int width = logicalPixelsOf(FTarget->width(), ratio);
     int height = logicalPixelsOf(FTarget->height(), ratio);
     TRect clip = FWholeTarget ? TRect{0, 0, width, height} : FClip;
@@ -355,7 +355,7 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidt
         return;
     if (!drawnByQt(Pen)) {
         TRect box = DeviceRect({left, top, right, bottom});
-        double ratio = PixelRatio();
+        double ratio = DevicePixelRatio();
         paintFigure(*this, box,
                     platform::RoundRectRows(box.Width(), box.Height(), deviceEdge(cornerWidth, ratio),
                                   deviceEdge(cornerHeight, ratio)));

@@ -82,11 +82,12 @@ public:
     int Width() const override;
     int Height() const override;
     void SetSize(int width, int height);
-    // Sizes the bitmap for a surface of width x height logical pixels at the given pixel ratio:
-    // its pixel grid, which Width, Height and ScanLine address, is ceil(width * ratio) by
-    // ceil(height * ratio); its canvas takes logical coordinates. Content is not kept.
-    void SetLogicalSize(int width, int height, double pixelRatio);
-    double PixelRatio() const;
+    // Sizes the bitmap for a surface of width x height logical pixels at the given device pixel
+    // ratio: its grid of device pixels, which Width, Height and ScanLine address, is
+    // ceil(width * ratio) by ceil(height * ratio); its canvas takes logical coordinates. Content is
+    // not kept.
+    void SetLogicalSize(int width, int height, double devicePixelRatio);
+    double DevicePixelRatio() const;
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
     uint8_t* ScanLine(int row);
@@ -141,7 +142,7 @@ public:
     TRect ClipRect() const;   // in canvas coordinates
     TRect TargetClip() const; // in the target's logical pixels, within the target
     // Device pixels of the target per logical pixel: 1, or more on a high-density screen.
-    double PixelRatio() const;
+    double DevicePixelRatio() const;
     // The target's device pixels that rect (canvas coordinates) covers, in target pixel coordinates.
     TRect DeviceRect(const TRect& rect) const;
     TRect DeviceClip() const; // TargetClip in device pixels, within the target

@@ -1,5 +1,11 @@
-// Basic value types shared by the whole platform layer: colours, points, rectangles,
-// window messages, the error classes and the rounding rule used in layout arithmetic.
+// Basic value types shared by the whole platform layer: colours, points, sizes, rectangles and
+// margins, window messages, the error classes and the rounding rule used in layout arithmetic.
+//
+// Two pixel spaces meet in the platform. Logical pixels are the program's: every position and size
+// a control, a form or the board definition holds, and what Qt calls device-independent pixels.
+// Device pixels are the screen's, devicePixelRatio of them to a logical pixel on a high-density
+// screen: the pixels of paint buffers and what the X server and the window manager count. A name
+// that holds device pixels says so (DeviceRect, devicePixelsFor); every other one is logical.
 #pragma once
 
 #include <cmath>

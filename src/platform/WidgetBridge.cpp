@@ -263,15 +263,16 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
             painter.fillRect(rect, color);
     }
     if (buffered) {
-        // The buffer's pixels that the dirty area touches, at least partly; at pixel ratio 1 the
-        // dirty area itself. Qt places them back at their logical position.
+        // The buffer's device pixels that the dirty area touches, at least partly; at pixel ratio 1
+        // the dirty area itself. Qt places them back at their logical position.
         const QImage& image = buffer->Image();
-        qreal ratio = image.devicePixelRatio();
-        QRect pixels = QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio)
-                           .toAlignedRect()
-                           .intersected(image.rect());
-        if (!pixels.isEmpty())
-            painter.drawImage(QPointF(pixels.x() / ratio, pixels.y() / ratio), image, pixels);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect deviceRect =
+            QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio)
+                .toAlignedRect()
+                .intersected(image.rect());
+        if (!deviceRect.isEmpty())
+            painter.drawImage(QPointF(deviceRect.x() / ratio, deviceRect.y() / ratio), image, deviceRect);
     }
 }
 

@@ -74,15 +74,16 @@ bool windowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* f
     return std::find(supported.begin(), supported.end(), atom(c, feature)) != supported.end();
 }
 
-// The window's frame in the program's pixels: the window manager counts the screen's, which Qt
-// scales by the window's pixel ratio on a high-density screen.
-std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window, qreal pixelRatio) {
+// The window's frame in logical pixels: the window manager counts device pixels.
+std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window, qreal devicePixelRatio) {
     // Left, right, top, bottom.
     std::vector<uint32_t> extents = property(c, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
     if (extents.size() != 4)
         return std::nullopt;
-    auto scaled = [pixelRatio](uint32_t pixels) { return qRound(static_cast<qreal>(pixels) / pixelRatio); };
-    return QMargins(scaled(extents[0]), scaled(extents[2]), scaled(extents[1]), scaled(extents[3]));
+    auto logical = [devicePixelRatio](uint32_t devicePixels) {
+        return qRound(static_cast<qreal>(devicePixels) / devicePixelRatio);
+    };
+    return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]), logical(extents[3]));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(HighDensityCanvas, TheBufferHasTheDevicePixelsOfItsLogicalSize) {
         Surface surface(c.ratio);
         EXPECT_EQ(surface.Width(), c.width);
         EXPECT_EQ(surface.Height(), c.height);
-        EXPECT_EQ(surface.PixelRatio(), c.ratio);
+        EXPECT_EQ(surface.DevicePixelRatio(), c.ratio);
         EXPECT_EQ(surface.Canvas().ClipRect(), Rect(0, 0, 400, 330));
     }
 }
