@@ -6,6 +6,7 @@
 #include "SetupCtrls/Register.h"
 
 #include "platform/Forms.h"
+#include "platform/Register.h"
 #include "platform/StdCtrls.h"
 
 #include <algorithm>

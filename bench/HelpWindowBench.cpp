@@ -11,6 +11,7 @@
 #include "template.h"
 
 #include "platform/JPEGImage.h"
+#include "platform/Register.h"
 #include "platform/StdCtrls.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/JPEGImage.h"
 #include "platform/Reader.h"
+#include "platform/Register.h"
 #include "platform/StdCtrls.h"
 
 #include <cstdint>

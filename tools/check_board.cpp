@@ -8,6 +8,7 @@
 
 #include "platform/Forms.h"
 #include "platform/JPEGImage.h"
+#include "platform/Register.h"
 #include "platform/StdCtrls.h"
 
 #include <cstdlib>

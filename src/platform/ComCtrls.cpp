@@ -28,3 +28,7 @@ void TStatusBar::SetPanels(const std::vector<TStatusPanel>& panels) {
         FLabels.push_back(label);
     }
 }
+
+void RegisterComCtrlsClasses() {
+    ClassRegistry::Register<TStatusBar>();
+}

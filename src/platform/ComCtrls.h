@@ -31,3 +31,6 @@ private:
     std::vector<TStatusPanel> FPanels;
     std::vector<QLabel*> FLabels; // owned by the widget
 };
+
+// Makes the classes of this file known to the definition reader.
+void RegisterComCtrlsClasses();

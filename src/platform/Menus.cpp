@@ -206,3 +206,8 @@ void TMenuItem::SetParentComponent(TComponent* parent) {
     else
         TComponent::SetParentComponent(parent);
 }
+
+void RegisterMenuClasses() {
+    ClassRegistry::Register<TMainMenu>();
+    ClassRegistry::Register<TMenuItem>();
+}

@@ -77,3 +77,6 @@ private:
     TMenuItem* FItems;            // owned
     QMenuBar* FMenuBar = nullptr; // not owned
 };
+
+// Makes the classes of this file known to the definition reader.
+void RegisterMenuClasses();

@@ -452,13 +452,10 @@ void TMemo::SetStoredProperty(const std::string& name, const StoredValue& value,
         TWinControl::SetStoredProperty(name, value, resolver);
 }
 
-void RegisterStandardClasses() {
+void RegisterStdCtrlsClasses() {
     ClassRegistry::Register<TLabel>();
     ClassRegistry::Register<TPanel>();
     ClassRegistry::Register<TCheckBox>();
     ClassRegistry::Register<TButton>();
     ClassRegistry::Register<TMemo>();
-    ClassRegistry::Register<TStatusBar>();
-    ClassRegistry::Register<TMainMenu>();
-    ClassRegistry::Register<TMenuItem>();
 }

@@ -151,5 +151,5 @@ private:
     TScrollStyle FScrollBars = ssNone;
 };
 
-// Makes the standard classes known to the definition reader.
-void RegisterStandardClasses();
+// Makes the classes of this file known to the definition reader.
+void RegisterStdCtrlsClasses();
