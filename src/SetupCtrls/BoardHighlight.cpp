@@ -213,18 +213,29 @@ void TBoardHighlight::Paint() {
     canvas.CopyRect(whole, ChosenLook().Canvas(), Rect(0, 0, pixels.Width(), pixels.Height()));
 }
 
-void TBoardHighlight::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                        PropertyResolver& resolver) {
-    if (name == "CreatePopup")
-        SetCreatePopup(value.asBoolean());
-    else if (name == "HighlightType")
-        SetHighlightType(value.asEnum(HighlightTypeNames));
-    else if (name == "RadioPanel")
-        ResolveReference<TRadioPanel>(resolver, value, [this](TRadioPanel* panel) { SetRadioPanel(panel); });
-    else if (name == "Title")
-        SetTitle(value.asString());
-    else
-        TGraphicControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TBoardHighlight::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TBoardHighlight>(
+        &TGraphicControl::StoredProperties(),
+        {
+            {"CreatePopup",
+             [](TBoardHighlight& circle, const StoredValue& value, PropertyResolver&) {
+                 circle.SetCreatePopup(value.asBoolean());
+             }},
+            {"HighlightType",
+             [](TBoardHighlight& circle, const StoredValue& value, PropertyResolver&) {
+                 circle.SetHighlightType(value.asEnum(HighlightTypeNames));
+             }},
+            {"RadioPanel",
+             [](TBoardHighlight& circle, const StoredValue& value, PropertyResolver& resolver) {
+                 ResolveReference<TRadioPanel>(
+                     resolver, value, [&circle](TRadioPanel* panel) { circle.SetRadioPanel(panel); });
+             }},
+            {"Title",
+             [](TBoardHighlight& circle, const StoredValue& value, PropertyResolver&) {
+                 circle.SetTitle(value.asString());
+             }},
+        });
+    return properties;
 }
 
 // --- The popup's life ---

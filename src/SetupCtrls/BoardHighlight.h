@@ -113,8 +113,7 @@ public:
     void AccessiblePress() override { MenuItemClick(this); }
     void WndProc(TMessage& message) override;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
     // The top-level menu caption of each circle type.
     static const char* MenuCaptionOfType(THighlightType type);

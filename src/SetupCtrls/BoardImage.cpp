@@ -214,26 +214,46 @@ bool TBoardImage::NotifyPalette() {
     return true;
 }
 
-void TBoardImage::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                    PropertyResolver& resolver) {
-    if (name == "First")
-        ResolveReference<TBoardHighlight>(resolver, value, [this](TBoardHighlight* h) { SetFirst(h); });
-    else if (name == "Menu")
-        ResolveReference<TMainMenu>(resolver, value, [this](TMainMenu* m) { SetMenu(m); });
-    else if (name == "CenterOnForm")
-        SetCenterOnForm(value.asBoolean());
-    else if (name == "Scale")
-        SetScale(value.asBoolean());
-    else if (name == "Center")
-        SetCenter(value.asBoolean());
-    else if (name == "Stretch")
-        SetStretch(value.asBoolean());
-    else if (name == "Transparent")
-        SetTransparent(value.asBoolean());
-    else if (name == "Picture.Data") {
-        if (value.kind != StoredValue::Kind::Data)
-            throw StoredValue::PropertyError("expected picture data such as TJPEGImage('board.jpg')");
-        FPicture->LoadFromData(value.text, value.bytes);
-    } else
-        TCustomPanel::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TBoardImage::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TBoardImage>(
+        &TCustomPanel::StoredProperties(),
+        {
+            {"First",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver& resolver) {
+                 ResolveReference<TBoardHighlight>(resolver, value,
+                                                   [&board](TBoardHighlight* h) { board.SetFirst(h); });
+             }},
+            {"Menu",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver& resolver) {
+                 ResolveReference<TMainMenu>(resolver, value, [&board](TMainMenu* m) { board.SetMenu(m); });
+             }},
+            {"CenterOnForm",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 board.SetCenterOnForm(value.asBoolean());
+             }},
+            {"Scale",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 board.SetScale(value.asBoolean());
+             }},
+            {"Center",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 board.SetCenter(value.asBoolean());
+             }},
+            {"Stretch",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 board.SetStretch(value.asBoolean());
+             }},
+            {"Transparent",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 board.SetTransparent(value.asBoolean());
+             }},
+            {"Picture.Data",
+             [](TBoardImage& board, const StoredValue& value, PropertyResolver&) {
+                 if (value.kind != StoredValue::Kind::Data)
+                     throw StoredValue::PropertyError(
+                         "expected picture data such as TJPEGImage('board.jpg')");
+                 board.FPicture->LoadFromData(value.text, value.bytes);
+             }},
+        });
+    return properties;
 }

@@ -54,8 +54,7 @@ public:
     int DesignLeft = 0;
     int DesignTop = 0;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
     void WndProc(TMessage& message) override;
 
 protected:

@@ -138,25 +138,43 @@ void TRadioPanel::Paint() {
     TCustomPanel::Paint();
 }
 
-void TRadioPanel::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                    PropertyResolver& resolver) {
-    if (name == "RadioEnabled")
-        RadioEnabled = value.asBoolean();
-    else if (name == "Lines.Strings")
-        SetLines(value.asStringList());
-    else if (name == "MemoHeight")
-        MemoHeight = value.asInteger();
-    else if (name == "FinalAnchors")
-        SetFinalAnchors(AnchorsFromStored(value));
-    else if (name == "OnRadioChange")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnRadioChange = std::move(e); });
-    else if (name == "OnActivate")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnActivate = std::move(e); });
-    else if (name == "OnDeactivate")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnDeactivate = std::move(e); });
-    else if (name == "Anchors" || name == "Caption" || name.starts_with("Font."))
+const TStoredProperties& TRadioPanel::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TRadioPanel>(
+        &TCustomPanel::StoredProperties(),
+        {
+            {"RadioEnabled",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.RadioEnabled = value.asBoolean();
+             }},
+            {"Lines.Strings",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetLines(value.asStringList());
+             }},
+            {"MemoHeight",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.MemoHeight = value.asInteger();
+             }},
+            {"FinalAnchors",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetFinalAnchors(AnchorsFromStored(value));
+             }},
+            {"OnRadioChange",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&panel](TNotifyEvent e) { panel.OnRadioChange = std::move(e); });
+             }},
+            {"OnActivate",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&panel](TNotifyEvent e) { panel.OnActivate = std::move(e); });
+             }},
+            {"OnDeactivate",
+             [](TRadioPanel& panel, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&panel](TNotifyEvent e) { panel.OnDeactivate = std::move(e); });
+             }},
+        },
         // FinalAnchors stands in for Anchors, the caption stays empty and the font comes from the parent.
-        throw UnknownPropertyError(std::string(ClassName()) + " has no property '" + name + "'");
-    else
-        TCustomPanel::SetStoredProperty(name, value, resolver);
+        {"Anchors", "Caption", "Font.Name", "Font.Height", "Font.Color", "Font.Charset", "Font.Style"});
+    return properties;
 }

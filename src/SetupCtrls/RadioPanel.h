@@ -44,8 +44,7 @@ public:
     // OnRadioChange once if any of them changed.
     void SelectJumper(TTwoJumper* jumper);
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
     // Refuses a definition in which a circle that shows the panel would be held by its own popup.
     void Loaded() override;
 

@@ -397,38 +397,64 @@ void TSetupSupporter::DisplayPCIClick(TObject*) {
         FPCIForm->Show();
 }
 
-void TSetupSupporter::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                        PropertyResolver& resolver) {
-    if (name == "CompanyName")
-        CompanyName = value.asString();
-    else if (name == "CardNameA")
-        CardNameA = value.asString();
-    else if (name == "CardNameB")
-        CardNameB = value.asString();
-    else if (name == "UseCardNameB")
-        UseCardNameB = value.asBoolean();
-    else if (name == "CallHow")
-        CallHow = value.asString();
-    else if (name == "MultiPort")
-        MultiPort = value.asBoolean();
-    else if (name == "Channels") {
-        int channels = value.asInteger();
-        if (channels < 0 || channels > 255)
-            throw StoredValue::PropertyError("Channels must lie between 0 and 255");
-        Channels = static_cast<uint8_t>(channels);
-    } else if (name == "ChangeButtons")
-        ChangeButtons = value.asBoolean();
-    else if (name == "bSeries")
-        bSeries = value.asBoolean();
-    else if (name == "OnBeginCalib")
-        resolver.resolveEvent(value.asIdentifier(),
-                              [this](TNotifyEvent e) { SetOnBeginCalib(std::move(e)); });
-    else if (name == "OnStopButtonClick")
-        resolver.resolveEvent(value.asIdentifier(),
-                              [this](TNotifyEvent e) { OnStopButtonClick = std::move(e); });
-    else if (name == "OnStartButtonClick")
-        resolver.resolveEvent(value.asIdentifier(),
-                              [this](TNotifyEvent e) { OnStartButtonClick = std::move(e); });
-    else
-        TComponent::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TSetupSupporter::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TSetupSupporter>(
+        &TComponent::StoredProperties(),
+        {
+            {"CompanyName",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.CompanyName = value.asString();
+             }},
+            {"CardNameA",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.CardNameA = value.asString();
+             }},
+            {"CardNameB",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.CardNameB = value.asString();
+             }},
+            {"UseCardNameB",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.UseCardNameB = value.asBoolean();
+             }},
+            {"CallHow",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.CallHow = value.asString();
+             }},
+            {"MultiPort",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.MultiPort = value.asBoolean();
+             }},
+            {"Channels",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 int channels = value.asInteger();
+                 if (channels < 0 || channels > 255)
+                     throw StoredValue::PropertyError("Channels must lie between 0 and 255");
+                 setup.Channels = static_cast<uint8_t>(channels);
+             }},
+            {"ChangeButtons",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.ChangeButtons = value.asBoolean();
+             }},
+            {"bSeries",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver&) {
+                 setup.bSeries = value.asBoolean();
+             }},
+            {"OnBeginCalib",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&setup](TNotifyEvent e) { setup.SetOnBeginCalib(std::move(e)); });
+             }},
+            {"OnStopButtonClick",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&setup](TNotifyEvent e) { setup.OnStopButtonClick = std::move(e); });
+             }},
+            {"OnStartButtonClick",
+             [](TSetupSupporter& setup, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&setup](TNotifyEvent e) { setup.OnStartButtonClick = std::move(e); });
+             }},
+        });
+    return properties;
 }

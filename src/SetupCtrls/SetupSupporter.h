@@ -122,8 +122,7 @@ public:
     // stops calibrating.
     void RestoreStartButtons();
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 protected:
     // Shows the help window and brings it to the front, once the deferred set-up has built it.

@@ -90,8 +90,8 @@ void TTwoJumper::Paint() {
     bool vertical = IsVertical(FOrientation);
     int width = vertical ? Height() : Width();
     int height = vertical ? Width() : Height();
-    Look look{width, height, FOrientation, FClosed, FBaseColor, FJumperColor, FPinColor, BackgroundColor(),
-              FBorderStyle};
+    Look look{width,        height,    FOrientation,      FClosed,     FBaseColor,
+              FJumperColor, FPinColor, BackgroundColor(), FBorderStyle};
     if (look != FDrawnLook) {
         // A window shown again repaints every jumper; turning a drawing pixel by pixel each time
         // would make that the slowest part of reopening a popup.
@@ -229,20 +229,34 @@ void TTwoJumper::Click() {
     TGraphicControl::Click();
 }
 
-void TTwoJumper::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                   PropertyResolver& resolver) {
-    if (name == "Closed")
-        SetClosed(value.asBoolean());
-    else if (name == "BaseColor")
-        SetBaseColor(ColorFromStored(value));
-    else if (name == "PinColor")
-        SetPinColor(ColorFromStored(value));
-    else if (name == "JumperColor")
-        SetJumperColor(ColorFromStored(value));
-    else if (name == "Orientation")
-        SetOrientation(value.asEnum(orientationNames));
-    else if (name == "BorderStyle")
-        SetBorderStyle(value.asEnum(borderStyleNames));
-    else
-        TGraphicControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TTwoJumper::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TTwoJumper>(
+        &TGraphicControl::StoredProperties(),
+        {
+            {"Closed",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetClosed(value.asBoolean());
+             }},
+            {"BaseColor",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetBaseColor(ColorFromStored(value));
+             }},
+            {"PinColor",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetPinColor(ColorFromStored(value));
+             }},
+            {"JumperColor",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetJumperColor(ColorFromStored(value));
+             }},
+            {"Orientation",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetOrientation(value.asEnum(orientationNames));
+             }},
+            {"BorderStyle",
+             [](TTwoJumper& jumper, const StoredValue& value, PropertyResolver&) {
+                 jumper.SetBorderStyle(value.asEnum(borderStyleNames));
+             }},
+        });
+    return properties;
 }

@@ -40,8 +40,7 @@ public:
     std::string AccessibleName() const override;
     bool AccessibleChecked() const override { return FClosed; }
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 protected:
     void Paint() override;

@@ -96,13 +96,65 @@ void TComponent::SetLoading(bool loading) {
         FComponentState &= ~csLoading;
 }
 
-void TComponent::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver&) {
-    if (name == "Name")
-        SetName(value.asIdentifier());
-    else if (name == "Tag")
-        Tag = value.asInteger();
-    else
+void TComponent::SetStoredProperty(const std::string& name, const StoredValue& value,
+                                   PropertyResolver& resolver) {
+    if (!StoredProperties().Set(*this, name, value, resolver))
         throw UnknownPropertyError(std::string(ClassName()) + " has no property '" + name + "'");
+}
+
+const TStoredProperties& TComponent::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TComponent>(
+        nullptr, {
+                     {"Name",
+                      [](TComponent& component, const StoredValue& value, PropertyResolver&) {
+                          component.SetName(value.asIdentifier());
+                      }},
+                     {"Tag",
+                      [](TComponent& component, const StoredValue& value, PropertyResolver&) {
+                          component.Tag = value.asInteger();
+                      }},
+                 });
+    return properties;
+}
+
+// --- TStoredProperties ---
+
+TStoredProperties::TStoredProperties(std::string className, const TStoredProperties* base,
+                                     std::vector<Property> own, std::vector<std::string> withdrawn)
+    : FClassName(std::move(className)), FBase(base), FOwn(std::move(own)), FWithdrawn(std::move(withdrawn)) {}
+
+const TStoredProperties::Property* TStoredProperties::Find(const std::string& name) const {
+    for (const Property& property : FOwn)
+        if (property.Name == name)
+            return &property;
+    if (FBase == nullptr || std::find(FWithdrawn.begin(), FWithdrawn.end(), name) != FWithdrawn.end())
+        return nullptr;
+    return FBase->Find(name);
+}
+
+bool TStoredProperties::Set(TComponent& component, const std::string& name, const StoredValue& value,
+                            PropertyResolver& resolver) const {
+    const Property* property = Find(name);
+    if (property == nullptr)
+        return false;
+    property->Set(component, value, resolver);
+    return true;
+}
+
+bool TStoredProperties::Publishes(const std::string& name) const {
+    return Find(name) != nullptr;
+}
+
+std::vector<std::string> TStoredProperties::Names() const {
+    std::vector<std::string> names;
+    if (FBase != nullptr)
+        for (std::string& name : FBase->Names())
+            if (std::find(FWithdrawn.begin(), FWithdrawn.end(), name) == FWithdrawn.end())
+                names.push_back(std::move(name));
+    for (const Property& property : FOwn)
+        if (std::find(names.begin(), names.end(), property.Name) == names.end())
+            names.push_back(property.Name);
+    return names;
 }
 
 namespace {
@@ -118,6 +170,14 @@ void ClassRegistry::Register(const std::string& className, Factory factory) {
 
 bool ClassRegistry::IsRegistered(const std::string& className) {
     return factories().contains(className);
+}
+
+std::vector<std::string> ClassRegistry::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : factories())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TComponent* ClassRegistry::Create(const std::string& className, TComponent* owner) {

@@ -6,12 +6,16 @@
 #include "StoredValue.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum TComponentStateFlag : uint8_t { csLoading = 1, csDesigning = 2, csDestroying = 4 };
 enum TOperation : uint8_t { opInsert, opRemove };
+
+class TStoredProperties;
 
 class TComponent : public TObject {
     PLATFORM_CLASS(TComponent, TObject)
@@ -43,10 +47,12 @@ public:
     bool IsDestroying() const { return FComponentState & csDestroying; }
     void SetLoading(bool loading);
 
-    // Stores one property value read from the board definition. Classes handle the names they
-    // publish and pass the rest to their base; an unknown name raises UnknownPropertyError.
-    virtual void SetStoredProperty(const std::string& name, const StoredValue& value,
-                                   PropertyResolver& resolver);
+    // Stores one property value read from the board definition through the class's table of
+    // published properties; a name the class does not publish raises UnknownPropertyError.
+    void SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver);
+    // The properties the class publishes. A class with properties of its own overrides this with
+    // a table that extends its base class's.
+    virtual const TStoredProperties& StoredProperties() const;
     // Places the component under its parent in the board definition's tree. Components that are
     // not controls accept only their owner as parent, which places them nowhere.
     virtual void SetParentComponent(TComponent* parent);
@@ -81,6 +87,64 @@ private:
     std::vector<TComponent*> FFreeNotifies; // not owned; told when this one goes, and vice versa
     uint8_t FComponentState = 0;
     bool FFreeNotified = false;
+};
+
+// The properties a class of component publishes to the board definition: for each name, what
+// storing a value read for it does. A class's table extends its base class's table, and may
+// withdraw some of the base's names. The reader sets every property through these tables, and the
+// written reference of the format is checked against them, so what a board may hold is said once.
+class TStoredProperties {
+public:
+    using Setter =
+        std::function<void(TComponent& component, const StoredValue& value, PropertyResolver& resolver)>;
+    struct Property {
+        std::string Name;
+        Setter Set;
+    };
+    // A setter of a class's own property, given the component as that class.
+    template <class T>
+    using TypedSetter = void (*)(T& component, const StoredValue& value, PropertyResolver& resolver);
+
+    // className: the class that publishes the table; base: its base class's table, none for the
+    // root of the classes; withdrawn: names of the base's that this class does not publish.
+    TStoredProperties(std::string className, const TStoredProperties* base, std::vector<Property> own,
+                      std::vector<std::string> withdrawn = {});
+
+    // A property of class T, whose setter takes the component as a T.
+    template <class T> static Property Published(const char* name, TypedSetter<T> set) {
+        return {name, [set](TComponent& component, const StoredValue& value, PropertyResolver& resolver) {
+                    set(static_cast<T&>(component), value, resolver);
+                }};
+    }
+    // The table of class T, all of whose own properties have setters that take the component as a T.
+    template <class T>
+    static TStoredProperties Of(const TStoredProperties* base,
+                                std::initializer_list<std::pair<const char*, TypedSetter<T>>> own,
+                                std::vector<std::string> withdrawn = {}) {
+        std::vector<Property> properties;
+        for (const auto& [name, set] : own)
+            properties.push_back(Published<T>(name, set));
+        return TStoredProperties(T::StaticClassName, base, std::move(properties), std::move(withdrawn));
+    }
+
+    // Stores the value through the named property's setter; false when the class does not publish it.
+    bool Set(TComponent& component, const std::string& name, const StoredValue& value,
+             PropertyResolver& resolver) const;
+    // Every name the class publishes: its base's first (less those withdrawn), then its own.
+    std::vector<std::string> Names() const;
+    bool Publishes(const std::string& name) const;
+
+    const std::string& ClassName() const { return FClassName; }
+    const TStoredProperties* Base() const { return FBase; } // not owned; tables live as long as the program
+    const std::vector<Property>& Own() const { return FOwn; }
+    const std::vector<std::string>& Withdrawn() const { return FWithdrawn; }
+
+private:
+    const Property* Find(const std::string& name) const;
+    std::string FClassName;
+    const TStoredProperties* FBase;
+    std::vector<Property> FOwn;
+    std::vector<std::string> FWithdrawn;
 };
 
 // A non-owning pointer to a component that becomes null when the component is freed: the
@@ -153,6 +217,8 @@ public:
         Register(T::StaticClassName, [](TComponent* owner) -> TComponent* { return new T(owner); });
     }
     static bool IsRegistered(const std::string& className);
+    // The names of every registered class, in alphabetical order.
+    static std::vector<std::string> Names();
     // Returns nullptr for a class that is not registered.
     static TComponent* Create(const std::string& className, TComponent* owner);
 };

@@ -381,75 +381,104 @@ int CoordinateFromStored(const StoredValue& value) {
     return coordinate;
 }
 
-void TControl::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                 PropertyResolver& resolver) {
-    if (name == "Left")
-        SetLeft(CoordinateFromStored(value));
-    else if (name == "Top")
-        SetTop(CoordinateFromStored(value));
-    else if (name == "Width")
-        SetWidth(CoordinateFromStored(value));
-    else if (name == "Height")
-        SetHeight(CoordinateFromStored(value));
-    else if (name == "Visible")
-        SetVisible(value.asBoolean());
-    else if (name == "Enabled")
-        SetEnabled(value.asBoolean());
-    else if (name == "Caption")
-        SetCaption(value.asString());
-    else if (name == "Color")
-        SetColor(colorValue(value));
-    else if (name == "Align")
-        SetAlign(value.asEnum(alignNames));
-    else if (name == "Anchors")
-        SetAnchors(AnchorsFromStored(value));
-    else if (name == "AutoSize")
-        SetAutoSize(value.asBoolean());
-    else if (name == "Constraints.MinWidth")
-        FConstraints.MinWidth = CoordinateFromStored(value), SetConstraints(FConstraints);
-    else if (name == "Constraints.MinHeight")
-        FConstraints.MinHeight = CoordinateFromStored(value), SetConstraints(FConstraints);
-    else if (name == "Constraints.MaxWidth")
-        FConstraints.MaxWidth = CoordinateFromStored(value), SetConstraints(FConstraints);
-    else if (name == "Constraints.MaxHeight")
-        FConstraints.MaxHeight = CoordinateFromStored(value), SetConstraints(FConstraints);
-    else if (name.starts_with("Font.")) {
-        TFont font = FFont;
-        if (name == "Font.Name")
-            font.Name = value.asString();
-        else if (name == "Font.Height")
-            font.Height = value.asInteger();
-        else if (name == "Font.Color")
-            font.Color = colorValue(value);
-        else if (name == "Font.Charset")
-            (void)value.asIdentifier(); // one character set is all this platform has
-        else if (name == "Font.Style") {
-            font.Style = 0;
-            for (const std::string& item : value.asSet()) {
-                auto found = fontStyleNames.find(item);
-                if (found == fontStyleNames.end())
-                    throw StoredValue::PropertyError("unknown font style '" + item + "'");
-                font.Style |= found->second;
-            }
-        } else
-            throw UnknownPropertyError(std::string(ClassName()) + " has no property '" + name + "'");
-        SetFont(font);
-    } else if (name == "ParentFont") {
-        FParentFont = value.asBoolean();
-        if (FParentFont && FParent != nullptr && !(FFont == FParent->Font())) {
-            FFont = FParent->Font();
-            FontChanged();
-        }
-    } else if (name == "ParentShowHint" || name == "ShowHint")
-        (void)value.asBoolean(); // hints are not shown by this platform
-    else if (name == "Hint")
-        (void)value.asString();
-    else if (name == "OnClick")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnClick = std::move(e); });
-    else if (name == "OnDblClick")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnDblClick = std::move(e); });
-    else
-        TComponent::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TControl::StoredProperties() const {
+    using Set = TStoredProperties::TypedSetter<TControl>;
+    auto own = [](const char* name, Set set) {
+        return TStoredProperties::Published<TControl>(name, set);
+    };
+    // Each Font property changes one part of the control's font, then applies the font.
+    using FontChange = void (*)(TFont & font, const StoredValue& value);
+    auto fontProperty = [](const char* name, FontChange change) -> TStoredProperties::Property {
+        return {name, [change](TComponent& component, const StoredValue& value, PropertyResolver&) {
+                    auto& control = static_cast<TControl&>(component);
+                    TFont font = control.FFont;
+                    change(font, value);
+                    control.SetFont(font);
+                }};
+    };
+    auto constraint = [](const char* name, int TSizeConstraints::*limit) -> TStoredProperties::Property {
+        return {name, [limit](TComponent& component, const StoredValue& value, PropertyResolver&) {
+                    auto& control = static_cast<TControl&>(component);
+                    control.FConstraints.*limit = CoordinateFromStored(value);
+                    control.SetConstraints(control.FConstraints);
+                }};
+    };
+    static const TStoredProperties properties(
+        StaticClassName, &TComponent::StoredProperties(),
+        {
+            own("Left", [](TControl& control, const StoredValue& value,
+                           PropertyResolver&) { control.SetLeft(CoordinateFromStored(value)); }),
+            own("Top", [](TControl& control, const StoredValue& value,
+                          PropertyResolver&) { control.SetTop(CoordinateFromStored(value)); }),
+            own("Width", [](TControl& control, const StoredValue& value,
+                            PropertyResolver&) { control.SetWidth(CoordinateFromStored(value)); }),
+            own("Height", [](TControl& control, const StoredValue& value,
+                             PropertyResolver&) { control.SetHeight(CoordinateFromStored(value)); }),
+            own("Visible", [](TControl& control, const StoredValue& value,
+                              PropertyResolver&) { control.SetVisible(value.asBoolean()); }),
+            own("Enabled", [](TControl& control, const StoredValue& value,
+                              PropertyResolver&) { control.SetEnabled(value.asBoolean()); }),
+            own("Caption", [](TControl& control, const StoredValue& value,
+                              PropertyResolver&) { control.SetCaption(value.asString()); }),
+            own("Color", [](TControl& control, const StoredValue& value,
+                            PropertyResolver&) { control.SetColor(colorValue(value)); }),
+            own("Align", [](TControl& control, const StoredValue& value,
+                            PropertyResolver&) { control.SetAlign(value.asEnum(alignNames)); }),
+            own("Anchors", [](TControl& control, const StoredValue& value,
+                              PropertyResolver&) { control.SetAnchors(AnchorsFromStored(value)); }),
+            own("AutoSize", [](TControl& control, const StoredValue& value,
+                               PropertyResolver&) { control.SetAutoSize(value.asBoolean()); }),
+            constraint("Constraints.MinWidth", &TSizeConstraints::MinWidth),
+            constraint("Constraints.MinHeight", &TSizeConstraints::MinHeight),
+            constraint("Constraints.MaxWidth", &TSizeConstraints::MaxWidth),
+            constraint("Constraints.MaxHeight", &TSizeConstraints::MaxHeight),
+            fontProperty("Font.Name",
+                         [](TFont& font, const StoredValue& value) { font.Name = value.asString(); }),
+            fontProperty("Font.Height",
+                         [](TFont& font, const StoredValue& value) { font.Height = value.asInteger(); }),
+            fontProperty("Font.Color",
+                         [](TFont& font, const StoredValue& value) { font.Color = colorValue(value); }),
+            // One character set is all this platform has.
+            fontProperty("Font.Charset",
+                         [](TFont&, const StoredValue& value) { (void)value.asIdentifier(); }),
+            fontProperty("Font.Style",
+                         [](TFont& font, const StoredValue& value) {
+                             font.Style = 0;
+                             for (const std::string& item : value.asSet()) {
+                                 auto found = fontStyleNames.find(item);
+                                 if (found == fontStyleNames.end())
+                                     throw StoredValue::PropertyError("unknown font style '" + item + "'");
+                                 font.Style |= found->second;
+                             }
+                         }),
+            own("ParentFont",
+                [](TControl& control, const StoredValue& value, PropertyResolver&) {
+                    control.FParentFont = value.asBoolean();
+                    if (control.FParentFont && control.FParent != nullptr &&
+                        !(control.FFont == control.FParent->Font())) {
+                        control.FFont = control.FParent->Font();
+                        control.FontChanged();
+                    }
+                }),
+            // Hints are not shown by this platform.
+            own("ParentShowHint",
+                [](TControl&, const StoredValue& value, PropertyResolver&) { (void)value.asBoolean(); }),
+            own("ShowHint",
+                [](TControl&, const StoredValue& value, PropertyResolver&) { (void)value.asBoolean(); }),
+            own("Hint",
+                [](TControl&, const StoredValue& value, PropertyResolver&) { (void)value.asString(); }),
+            own("OnClick",
+                [](TControl& control, const StoredValue& value, PropertyResolver& resolver) {
+                    resolver.resolveEvent(value.asIdentifier(),
+                                          [&control](TNotifyEvent e) { control.OnClick = std::move(e); });
+                }),
+            own("OnDblClick",
+                [](TControl& control, const StoredValue& value, PropertyResolver& resolver) {
+                    resolver.resolveEvent(value.asIdentifier(),
+                                          [&control](TNotifyEvent e) { control.OnDblClick = std::move(e); });
+                }),
+        });
+    return properties;
 }
 
 void TControl::SetParentComponent(TComponent* parent) {

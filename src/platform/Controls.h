@@ -111,8 +111,7 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
     void SetParentComponent(TComponent* parent) override;
     void Loaded() override { AdjustSize(); }
 
@@ -226,8 +225,7 @@ public:
     void BringToFront() override;
     void SetCaption(const std::string& value) override;
     void SetEnabled(bool value) override;
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
     // The widget holding this control's children (the client area). Platform use only.
     QWidget* Widget() const { return FWidget; }

@@ -251,11 +251,13 @@ void TForm::WindowGeometryChanged() {
     QMargins m = platform::x11::frameExtents(FWindow).value_or(frameMarginsOf(FWindow));
     FShownFrame = {m.left(), m.top(), m.right(), m.bottom()};
     QRect frame = FWindow->geometry().marginsAdded(m);
-    bool maximizedByDesktop = FWindowState != wsMaximized &&
-                              (FWindow->isMaximized() || FWindow->isFullScreen() || platform::x11::isMaximized(FWindow));
+    bool maximizedByDesktop =
+        FWindowState != wsMaximized &&
+        (FWindow->isMaximized() || FWindow->isFullScreen() || platform::x11::isMaximized(FWindow));
     if (maximizedByDesktop)
         FMaximizedByDesktop = true;
-    bool normal = FWindowState == wsNormal && desktopStateOf(FWindow) == Qt::WindowNoState && !maximizedByDesktop;
+    bool normal =
+        FWindowState == wsNormal && desktopStateOf(FWindow) == Qt::WindowNoState && !maximizedByDesktop;
     if (normal && (FMaximizedByDesktop || FLeavingMaximized)) {
         // Back from the maximized state, the window has its kind's normal frame again, though the
         // window manager and Qt may announce the maximized one a little longer.
@@ -695,29 +697,79 @@ const std::map<std::string, TPosition> positionNames = {{"poDesigned", poDesigne
                                                         {"poOwnerFormCenter", poOwnerFormCenter}};
 } // namespace
 
-void TForm::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver) {
-    if (name == "ClientWidth")
-        SetClientWidth(CoordinateFromStored(value));
-    else if (name == "ClientHeight")
-        SetClientHeight(CoordinateFromStored(value));
-    else if (name == "WindowState")
-        SetWindowState(value.asEnum(windowStateNames));
-    else if (name == "FormStyle")
-        SetFormStyle(value.asEnum(formStyleNames));
-    else if (name == "Position")
-        SetPosition(value.asEnum(positionNames));
-    else if (name == "Menu")
-        ResolveReference<TMainMenu>(resolver, value, [this](TMainMenu* menu) { SetMenu(menu); });
-    else if (name == "OnCreate")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnCreate = std::move(e); });
-    else if (name == "OnActivate")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnActivate = std::move(e); });
-    else if (name == "OnDeactivate")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnDeactivate = std::move(e); });
-    else if (name == "OldCreateOrder" || name == "Scaled")
-        (void)value.asBoolean(); // handlers always run after loading; stored coordinates are used as they are
-    else if (name == "PixelsPerInch" || name == "TextHeight")
-        (void)value.asInteger();
-    else
-        TWinControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TForm::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TForm>(
+        &TWinControl::StoredProperties(), {
+                                              {"ClientWidth",
+                                               [](TForm& form, const StoredValue& value, PropertyResolver&) {
+                                                   form.SetClientWidth(CoordinateFromStored(value));
+                                               }},
+                                              {"ClientHeight",
+                                               [](TForm& form, const StoredValue& value, PropertyResolver&) {
+                                                   form.SetClientHeight(CoordinateFromStored(value));
+                                               }},
+                                              {"WindowState",
+                                               [](TForm& form, const StoredValue& value, PropertyResolver&) {
+                                                   form.SetWindowState(value.asEnum(windowStateNames));
+                                               }},
+                                              {"FormStyle",
+                                               [](TForm& form, const StoredValue& value, PropertyResolver&) {
+                                                   form.SetFormStyle(value.asEnum(formStyleNames));
+                                               }},
+                                              {"Position",
+                                               [](TForm& form, const StoredValue& value, PropertyResolver&) {
+                                                   form.SetPosition(value.asEnum(positionNames));
+                                               }},
+                                              {"Menu",
+                                               [](TForm& form, const StoredValue& value,
+                                                  PropertyResolver& resolver) {
+                                                   ResolveReference<TMainMenu>(
+                                                       resolver, value,
+                                                       [&form](TMainMenu* menu) { form.SetMenu(menu); });
+                                               }},
+                                              {"OnCreate",
+                                               [](TForm& form, const StoredValue& value,
+                                                  PropertyResolver& resolver) {
+                                                   resolver.resolveEvent(value.asIdentifier(),
+                                                                         [&form](TNotifyEvent e) {
+                                                                             form.OnCreate = std::move(e);
+                                                                         });
+                                               }},
+                                              {"OnActivate",
+                                               [](TForm& form, const StoredValue& value,
+                                                  PropertyResolver& resolver) {
+                                                   resolver.resolveEvent(value.asIdentifier(),
+                                                                         [&form](TNotifyEvent e) {
+                                                                             form.OnActivate = std::move(e);
+                                                                         });
+                                               }},
+                                              {"OnDeactivate",
+                                               [](
+                                                   TForm& form,
+                                                   const StoredValue& value, PropertyResolver& resolver) {
+                                                   resolver.resolveEvent(value.asIdentifier(),
+                                                                         [&form](TNotifyEvent e) {
+                                                                             form.OnDeactivate = std::move(e);
+                                                                         });
+                                               }},
+                                              // Handlers always run after loading; stored coordinates are
+                                              // used as they are.
+                                              {"OldCreateOrder",
+                                               [](TForm&, const StoredValue& value, PropertyResolver&) {
+                                                   (void)value.asBoolean();
+                                               }},
+                                              {"Scaled",
+                                               [](TForm&, const StoredValue& value, PropertyResolver&) {
+                                                   (void)value.asBoolean();
+                                               }},
+                                              {"PixelsPerInch",
+                                               [](TForm&, const StoredValue& value, PropertyResolver&) {
+                                                   (void)value.asInteger();
+                                               }},
+                                              {"TextHeight",
+                                               [](TForm&, const StoredValue& value, PropertyResolver&) {
+                                                   (void)value.asInteger();
+                                               }},
+                                          });
+    return properties;
 }

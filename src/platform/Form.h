@@ -87,8 +87,7 @@ public:
     TNotifyEvent OnHide;
     TCloseEvent OnClose;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
     void WndProc(TMessage& message) override;
     void SetVisible(bool value) override;
     void Invalidate() override;

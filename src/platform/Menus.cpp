@@ -167,20 +167,33 @@ void TMenuItem::Click() {
         OnClick(this);
 }
 
-void TMenuItem::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                  PropertyResolver& resolver) {
-    if (name == "Caption")
-        SetCaption(value.asString());
-    else if (name == "Checked")
-        SetChecked(value.asBoolean());
-    else if (name == "Enabled")
-        SetEnabled(value.asBoolean());
-    else if (name == "Visible")
-        SetVisible(value.asBoolean());
-    else if (name == "OnClick")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnClick = std::move(e); });
-    else
-        TComponent::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TMenuItem::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TMenuItem>(
+        &TComponent::StoredProperties(),
+        {
+            {"Caption",
+             [](TMenuItem& item, const StoredValue& value, PropertyResolver&) {
+                 item.SetCaption(value.asString());
+             }},
+            {"Checked",
+             [](TMenuItem& item, const StoredValue& value, PropertyResolver&) {
+                 item.SetChecked(value.asBoolean());
+             }},
+            {"Enabled",
+             [](TMenuItem& item, const StoredValue& value, PropertyResolver&) {
+                 item.SetEnabled(value.asBoolean());
+             }},
+            {"Visible",
+             [](TMenuItem& item, const StoredValue& value, PropertyResolver&) {
+                 item.SetVisible(value.asBoolean());
+             }},
+            {"OnClick",
+             [](TMenuItem& item, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&item](TNotifyEvent e) { item.OnClick = std::move(e); });
+             }},
+        });
+    return properties;
 }
 
 TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(nullptr)) {}

@@ -38,8 +38,7 @@ public:
     // Runs the item's command, as choosing it in the menu does.
     virtual void Click();
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
     // Platform use: the Qt objects showing this item.
     QAction* Action() const { return FAction; }

@@ -90,10 +90,14 @@ void TRichEdit::SetColor(TColor value) {
     TextWidget()->setPalette(palette);
 }
 
-void TRichEdit::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                  PropertyResolver& resolver) {
-    if (name == "ReadOnly")
-        SetReadOnly(value.asBoolean());
-    else
-        TWinControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TRichEdit::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TRichEdit>(
+        &TWinControl::StoredProperties(),
+        {
+            {"ReadOnly",
+             [](TRichEdit& edit, const StoredValue& value, PropertyResolver&) {
+                 edit.SetReadOnly(value.asBoolean());
+             }},
+        });
+    return properties;
 }

@@ -28,8 +28,7 @@ public:
     // The scroll bars the box may show; each appears only when the text needs it.
     void SetScrollBars(TScrollStyle value);
     void SetColor(TColor value) override;
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 private:
     QTextEdit* TextWidget() const;

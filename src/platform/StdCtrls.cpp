@@ -94,18 +94,26 @@ void TLabel::Paint() {
     canvas.TextRect(area, Caption(), FAlignment, FWordWrap);
 }
 
-void TLabel::SetStoredProperty(const std::string& name, const StoredValue& value,
-                               PropertyResolver& resolver) {
+const TStoredProperties& TLabel::StoredProperties() const {
     static const std::map<std::string, TAlignment> alignmentNames = {
         {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
-    if (name == "Alignment")
-        SetAlignment(value.asEnum(alignmentNames));
-    else if (name == "WordWrap")
-        SetWordWrap(value.asBoolean());
-    else if (name == "Transparent")
-        SetTransparent(value.asBoolean());
-    else
-        TGraphicControl::SetStoredProperty(name, value, resolver);
+    static const TStoredProperties properties =
+        TStoredProperties::Of<TLabel>(&TGraphicControl::StoredProperties(),
+                                      {
+                                          {"Alignment",
+                                           [](TLabel& label, const StoredValue& value, PropertyResolver&) {
+                                               label.SetAlignment(value.asEnum(alignmentNames));
+                                           }},
+                                          {"WordWrap",
+                                           [](TLabel& label, const StoredValue& value, PropertyResolver&) {
+                                               label.SetWordWrap(value.asBoolean());
+                                           }},
+                                          {"Transparent",
+                                           [](TLabel& label, const StoredValue& value, PropertyResolver&) {
+                                               label.SetTransparent(value.asBoolean());
+                                           }},
+                                      });
+    return properties;
 }
 
 // --- TCustomPanel ---
@@ -190,20 +198,32 @@ const std::map<std::string, TBevelCut> bevelNames = {
     {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 }
 
-void TCustomPanel::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                     PropertyResolver& resolver) {
-    if (name == "BevelOuter")
-        SetBevelOuter(value.asEnum(bevelNames));
-    else if (name == "BevelInner")
-        SetBevelInner(value.asEnum(bevelNames));
-    else if (name == "BevelWidth")
-        SetBevelWidth(value.asInteger());
-    else if (name == "BorderWidth")
-        SetBorderWidth(value.asInteger());
-    else if (name == "FullRepaint")
-        FullRepaint = value.asBoolean();
-    else
-        TCustomControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TCustomPanel::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TCustomPanel>(
+        &TCustomControl::StoredProperties(),
+        {
+            {"BevelOuter",
+             [](TCustomPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetBevelOuter(value.asEnum(bevelNames));
+             }},
+            {"BevelInner",
+             [](TCustomPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetBevelInner(value.asEnum(bevelNames));
+             }},
+            {"BevelWidth",
+             [](TCustomPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetBevelWidth(value.asInteger());
+             }},
+            {"BorderWidth",
+             [](TCustomPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.SetBorderWidth(value.asInteger());
+             }},
+            {"FullRepaint",
+             [](TCustomPanel& panel, const StoredValue& value, PropertyResolver&) {
+                 panel.FullRepaint = value.asBoolean();
+             }},
+        });
+    return properties;
 }
 
 // --- TCheckBox ---
@@ -239,12 +259,16 @@ void TCheckBox::SetCaption(const std::string& value) {
     CheckBoxWidget()->setText(QString::fromStdString(value));
 }
 
-void TCheckBox::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                  PropertyResolver& resolver) {
-    if (name == "Checked")
-        SetChecked(value.asBoolean());
-    else
-        TWinControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TCheckBox::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TCheckBox>(
+        &TWinControl::StoredProperties(),
+        {
+            {"Checked",
+             [](TCheckBox& check, const StoredValue& value, PropertyResolver&) {
+                 check.SetChecked(value.asBoolean());
+             }},
+        });
+    return properties;
 }
 
 // --- TButton ---
@@ -343,14 +367,20 @@ void TButton::KeyShortcut() {
         Click();
 }
 
-void TButton::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                PropertyResolver& resolver) {
-    if (name == "Default")
-        SetDefault(value.asBoolean());
-    else if (name == "Cancel")
-        SetCancel(value.asBoolean());
-    else
-        TWinControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TButton::StoredProperties() const {
+    static const TStoredProperties properties =
+        TStoredProperties::Of<TButton>(&TWinControl::StoredProperties(),
+                                       {
+                                           {"Default",
+                                            [](TButton& button, const StoredValue& value, PropertyResolver&) {
+                                                button.SetDefault(value.asBoolean());
+                                            }},
+                                           {"Cancel",
+                                            [](TButton& button, const StoredValue& value, PropertyResolver&) {
+                                                button.SetCancel(value.asBoolean());
+                                            }},
+                                       });
+    return properties;
 }
 
 // --- TMemo ---
@@ -439,17 +469,25 @@ void TMemo::SetScrollBars(TScrollStyle value) {
     EditWidget()->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
-void TMemo::SetStoredProperty(const std::string& name, const StoredValue& value, PropertyResolver& resolver) {
+const TStoredProperties& TMemo::StoredProperties() const {
     static const std::map<std::string, TScrollStyle> scrollNames = {
         {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
-    if (name == "Lines.Strings")
-        SetLines(value.asStringList());
-    else if (name == "ReadOnly")
-        SetReadOnly(value.asBoolean());
-    else if (name == "ScrollBars")
-        SetScrollBars(value.asEnum(scrollNames));
-    else
-        TWinControl::SetStoredProperty(name, value, resolver);
+    static const TStoredProperties properties = TStoredProperties::Of<TMemo>(
+        &TWinControl::StoredProperties(), {
+                                              {"Lines.Strings",
+                                               [](TMemo& memo, const StoredValue& value, PropertyResolver&) {
+                                                   memo.SetLines(value.asStringList());
+                                               }},
+                                              {"ReadOnly",
+                                               [](TMemo& memo, const StoredValue& value, PropertyResolver&) {
+                                                   memo.SetReadOnly(value.asBoolean());
+                                               }},
+                                              {"ScrollBars",
+                                               [](TMemo& memo, const StoredValue& value, PropertyResolver&) {
+                                                   memo.SetScrollBars(value.asEnum(scrollNames));
+                                               }},
+                                          });
+    return properties;
 }
 
 void RegisterStdCtrlsClasses() {

@@ -31,8 +31,7 @@ public:
     void SetColor(TColor value) override;
     void SetCaption(const std::string& value) override;
     bool CanAutoSize(int& newWidth, int& newHeight) override;
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 protected:
     void Paint() override;
@@ -61,8 +60,7 @@ public:
     void SetBorderWidth(int value);
     bool FullRepaint = true;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 protected:
     void Paint() override;
@@ -89,8 +87,7 @@ public:
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
     void SetCaption(const std::string& value) override;
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 private:
     QCheckBox* CheckBoxWidget() const;
@@ -108,8 +105,7 @@ public:
     void SetDefault(bool value);
     bool Cancel() const { return FCancel; }
     void SetCancel(bool value);
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 private:
     QPushButton* ButtonWidget() const;
@@ -141,8 +137,7 @@ public:
     // The text the box shows: a line longer than ten thousand characters is shown that far, then
     // an ellipsis.
     std::string ShownText() const;
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override;
+    const TStoredProperties& StoredProperties() const override;
 
 private:
     QPlainTextEdit* EditWidget() const;

@@ -314,7 +314,8 @@ void TWinControl::PaintToBuffer(const TRect& dirty) {
     // it keeps its full resolution instead of being enlarged from a logical-size copy. An empty
     // extent leaves an empty buffer.
     FBackBuffer->SetLogicalSize(extent.Right, extent.Bottom, FWidget->devicePixelRatio());
-    TRect clip{dirty.Left, dirty.Top, std::min(dirty.Right, extent.Right), std::min(dirty.Bottom, extent.Bottom)};
+    TRect clip{dirty.Left, dirty.Top, std::min(dirty.Right, extent.Right),
+               std::min(dirty.Bottom, extent.Bottom)};
     if (clip.Width() <= 0 || clip.Height() <= 0)
         return;
     TCanvas canvas(&FBackBuffer->Image(), {0, 0}, clip);
@@ -338,18 +339,30 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& dirty) {
     }
 }
 
-void TWinControl::SetStoredProperty(const std::string& name, const StoredValue& value,
-                                    PropertyResolver& resolver) {
-    if (name == "TabOrder")
-        TabOrder = value.asInteger();
-    else if (name == "TabStop")
-        TabStop = value.asBoolean();
-    else if (name == "OnEnter")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnEnter = std::move(e); });
-    else if (name == "OnExit")
-        resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnExit = std::move(e); });
-    else
-        TControl::SetStoredProperty(name, value, resolver);
+const TStoredProperties& TWinControl::StoredProperties() const {
+    static const TStoredProperties properties = TStoredProperties::Of<TWinControl>(
+        &TControl::StoredProperties(),
+        {
+            {"TabOrder",
+             [](TWinControl& control, const StoredValue& value, PropertyResolver&) {
+                 control.TabOrder = value.asInteger();
+             }},
+            {"TabStop",
+             [](TWinControl& control, const StoredValue& value, PropertyResolver&) {
+                 control.TabStop = value.asBoolean();
+             }},
+            {"OnEnter",
+             [](TWinControl& control, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&control](TNotifyEvent e) { control.OnEnter = std::move(e); });
+             }},
+            {"OnExit",
+             [](TWinControl& control, const StoredValue& value, PropertyResolver& resolver) {
+                 resolver.resolveEvent(value.asIdentifier(),
+                                       [&control](TNotifyEvent e) { control.OnExit = std::move(e); });
+             }},
+        });
+    return properties;
 }
 
 // --- TCustomControl ---

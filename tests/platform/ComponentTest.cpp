@@ -83,3 +83,64 @@ TEST(MakeIdentifier, KeepsLettersDigitsAndUnderscoresAfterALeadingLetter) {
 }
 
 } // namespace
+
+namespace {
+// A resolver that resolves nothing: the tables' setters only ask it to.
+class IgnoringResolver : public PropertyResolver {
+public:
+    void resolveReference(const std::string&, std::string_view, std::function<void(TComponent*)>) override {}
+    void resolveEvent(const std::string&, std::function<void(TNotifyEvent)>) override {}
+};
+
+bool refusesAsUnknown(TComponent& component, const std::string& name) {
+    IgnoringResolver resolver;
+    // A value of a kind no property takes: the setter may refuse it, but only an unknown name
+    // gives UnknownPropertyError.
+    StoredValue value;
+    value.kind = StoredValue::Kind::StringList;
+    try {
+        component.SetStoredProperty(name, value, resolver);
+    } catch (const UnknownPropertyError&) {
+        return true;
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+} // namespace
+
+// The names a class lists are the ones its SetStoredProperty takes, for every registered class:
+// the reference of the board format is checked against the lists.
+TEST(Component, EveryRegisteredClassTakesExactlyThePropertiesItLists) {
+    for (const std::string& className : ClassRegistry::Names()) {
+        SCOPED_TRACE(className);
+        TComponent owner(nullptr);
+        TComponent* component = ClassRegistry::Create(className, &owner);
+        ASSERT_NE(component, nullptr);
+        const TStoredProperties& table = component->StoredProperties();
+        for (const std::string& name : table.Names()) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(refusesAsUnknown(*component, name));
+        }
+        for (const std::string& name : {"NoSuchProperty", "Font", "Left.Value"})
+            EXPECT_TRUE(refusesAsUnknown(*component, name)) << name;
+        for (const TStoredProperties* level = &table; level != nullptr; level = level->Base())
+            for (const std::string& withdrawn : level->Withdrawn())
+                EXPECT_TRUE(refusesAsUnknown(*component, withdrawn)) << withdrawn;
+    }
+}
+
+TEST(Component, AClassPublishesItsBasesPropertiesLessThoseItWithdraws) {
+    TComponent owner(nullptr);
+    auto* panel = ClassRegistry::Create("TRadioPanel", &owner);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::string> names = panel->StoredProperties().Names();
+    auto has = [&](const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // Its own, a panel's, a windowed control's, a control's and a component's.
+    for (const char* name : {"RadioEnabled", "BevelOuter", "TabOrder", "Left", "Name"})
+        EXPECT_TRUE(has(name)) << name;
+    for (const char* name : {"Anchors", "Caption", "Font.Name", "Font.Style"})
+        EXPECT_FALSE(has(name)) << name;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Left"), 1);
+}

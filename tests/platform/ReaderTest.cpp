@@ -42,37 +42,77 @@ public:
     TNotifyEvent OnPing;
     TPicture Picture;
 
-    void SetStoredProperty(const std::string& name, const StoredValue& value,
-                           PropertyResolver& resolver) override {
-        if (name == "Text")
-            Text = value.asString();
-        else if (name == "Number")
-            Number = value.asInteger();
-        else if (name == "Ratio")
-            Ratio = value.asFloat();
-        else if (name == "Items.Strings")
-            Items = value.asStringList();
-        else if (name == "Anchors")
-            Anchors = AnchorsFromStored(value);
-        else if (name == "Color")
-            Color = ColorFromStored(value);
-        else if (name == "Shape")
-            Shape = value.asEnum(
-                std::map<std::string, TProbeShape>{{"shCircle", shCircle}, {"shSquare", shSquare}});
-        else if (name == "Buddy")
-            ResolveReference<TProbeItem>(resolver, value, [this](TProbeItem* item) { Buddy = item; });
-        else if (name == "Menu")
-            ResolveReference<TMainMenu>(resolver, value, [this](TMainMenu* menu) { Menu = menu; });
-        else if (name == "OnPing")
-            resolver.resolveEvent(value.asIdentifier(), [this](TNotifyEvent e) { OnPing = std::move(e); });
-        else if (name == "Picture.Data")
-            Picture.LoadFromData(value.text, value.bytes);
-        else if (name == "FailWhenLoaded")
-            FailWhenLoaded = value.asString();
-        else if (name == "FailWhenSet")
-            failAs(value.asString());
-        else
-            TComponent::SetStoredProperty(name, value, resolver);
+    const TStoredProperties& StoredProperties() const override {
+        static const std::map<std::string, TProbeShape> shapeNames{{"shCircle", shCircle},
+                                                                   {"shSquare", shSquare}};
+        static const TStoredProperties
+            properties =
+                TStoredProperties::
+                    Of<
+                        TProbeItem>(&TComponent::StoredProperties(),
+                                    {
+                                        {"Text",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Text = value.asString();
+                                         }},
+                                        {"Number",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Number = value.asInteger();
+                                         }},
+                                        {"Ratio",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Ratio = value.asFloat();
+                                         }},
+                                        {"Items.Strings",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Items = value.asStringList();
+                                         }},
+                                        {"Anchors",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Anchors = AnchorsFromStored(value);
+                                         }},
+                                        {"Color",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Color = ColorFromStored(value);
+                                         }},
+                                        {"Shape",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Shape = value.asEnum(shapeNames);
+                                         }},
+                                        {"Buddy",
+                                         [](TProbeItem& item, const StoredValue& value,
+                                            PropertyResolver& resolver) {
+                                             ResolveReference<TProbeItem>(
+                                                 resolver, value,
+                                                 [&item](TProbeItem* buddy) { item.Buddy = buddy; });
+                                         }},
+                                        {"Menu",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver& resolver) {
+                                             ResolveReference<TMainMenu>(
+                                                 resolver, value,
+                                                 [&item](TMainMenu* menu) { item.Menu = menu; });
+                                         }},
+                                        {"OnPing",
+                                         [](TProbeItem& item, const StoredValue& value,
+                                            PropertyResolver& resolver) {
+                                             resolver.resolveEvent(
+                                                 value.asIdentifier(),
+                                                 [&item](TNotifyEvent e) { item.OnPing = std::move(e); });
+                                         }},
+                                        {"Picture.Data",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.Picture.LoadFromData(value.text, value.bytes);
+                                         }},
+                                        {"FailWhenLoaded",
+                                         [](TProbeItem& item, const StoredValue& value, PropertyResolver&) {
+                                             item.FailWhenLoaded = value.asString();
+                                         }},
+                                        {"FailWhenSet",
+                                         [](TProbeItem&, const StoredValue& value, PropertyResolver&) {
+                                             failAs(value.asString());
+                                         }},
+                                    });
+        return properties;
     }
     void SetParentComponent(TComponent* parent) override { ParentItem = parent; }
 
