@@ -68,18 +68,22 @@ void TMainForm::Loaded() {
     bindField(this, FJ3, "FJ3");
 }
 
+namespace {
+using Handler = void (TMainForm::*)(TObject*);
+// The handlers a board definition may wire events to, by name.
+const std::pair<const char*, Handler> handlers[] = {
+    {"Howtousethisprogram1Click", &TMainForm::Howtousethisprogram1Click},
+    {"DisplayClick", &TMainForm::DisplayClick},
+    {"Exit2Click", &TMainForm::Exit2Click},
+    {"TechnicalSupport1Click", &TMainForm::TechnicalSupport1Click},
+    {"FilterPanelEnter", &TMainForm::FilterPanelEnter},
+    {"FilterCheckClick", &TMainForm::FilterCheckClick},
+    {"TwoJumperClick", &TMainForm::TwoJumperClick},
+    {"FormCreate", &TMainForm::FormCreate},
+};
+} // namespace
+
 TNotifyEvent TMainForm::MethodAddress(const std::string& name) {
-    using Handler = void (TMainForm::*)(TObject*);
-    static const std::pair<const char*, Handler> handlers[] = {
-        {"Howtousethisprogram1Click", &TMainForm::Howtousethisprogram1Click},
-        {"DisplayClick", &TMainForm::DisplayClick},
-        {"Exit2Click", &TMainForm::Exit2Click},
-        {"TechnicalSupport1Click", &TMainForm::TechnicalSupport1Click},
-        {"FilterPanelEnter", &TMainForm::FilterPanelEnter},
-        {"FilterCheckClick", &TMainForm::FilterCheckClick},
-        {"TwoJumperClick", &TMainForm::TwoJumperClick},
-        {"FormCreate", &TMainForm::FormCreate},
-    };
     for (const auto& [handlerName, handler] : handlers) {
         if (name == handlerName)
             return [this, method = handler](TObject* sender) {
@@ -87,6 +91,13 @@ TNotifyEvent TMainForm::MethodAddress(const std::string& name) {
             };
     }
     return {};
+}
+
+std::vector<std::string> TMainForm::HandlerNames() {
+    std::vector<std::string> names;
+    for (const auto& [handlerName, handler] : handlers)
+        names.push_back(handlerName);
+    return names;
 }
 
 void TMainForm::FormCreate(TObject*) {

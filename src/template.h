@@ -6,6 +6,8 @@
 #include "platform/StdCtrls.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class TBoardImage;
 class TBoardHighlight;
@@ -60,6 +62,8 @@ public:
     void FormCreate(TObject* Sender);
 
     TNotifyEvent MethodAddress(const std::string& name) override;
+    // The names of the handlers above that a board definition may wire events to.
+    static std::vector<std::string> HandlerNames();
     void Loaded() override;
 
     // Where the program's own board definition is kept.
