@@ -134,18 +134,6 @@ void checkJumpers(const TWinControl& parent, std::vector<BoardWarning>& warnings
                                                             parent.Name()});
 }
 
-// EReadError's text starts with where the error is; the finding keeps that apart.
-BoardFinding findingOf(const EReadError& error, const std::string& fileName) {
-    std::string location = fileName + ":" + std::to_string(error.Line());
-    if (error.Column() != 0)
-        location += ":" + std::to_string(error.Column());
-    location += ": ";
-    std::string text = error.what();
-    if (text.starts_with(location))
-        text.erase(0, location.size());
-    return {error.Line(), error.Column(), text};
-}
-
 } // namespace
 
 std::vector<BoardWarning> CheckBoard(const TForm& mainForm) {
@@ -174,10 +162,8 @@ BoardReport CheckBoardFile(const std::string& path) {
     try {
         text = DefinitionReader::ReadTextFile(path);
         report.Form = std::make_unique<TMainForm>(nullptr, text, path);
-    } catch (const EReadError& error) {
-        report.Errors.push_back(findingOf(error, path));
     } catch (const std::exception& error) {
-        report.Errors.push_back({0, 0, DescribeError(error)});
+        report.Errors.push_back(FindingOf(error, path));
     }
     report.Text = text;
     // The creation handler leaves the setup supporter's deferred set-up to the first idle; it would
@@ -189,6 +175,21 @@ BoardReport CheckBoardFile(const std::string& path) {
     for (BoardWarning& warning : CheckBoard(*report.Form))
         report.Warnings.push_back({DefinitionLineOf(text, warning.Component), 0, std::move(warning.Text)});
     return report;
+}
+
+BoardFinding FindingOf(const std::exception& error, const std::string& fileName) {
+    auto* readError = dynamic_cast<const EReadError*>(&error);
+    if (readError == nullptr)
+        return {0, 0, DescribeError(error)};
+    // EReadError's text starts with where the error is; the finding keeps that apart.
+    std::string location = fileName + ":" + std::to_string(readError->Line());
+    if (readError->Column() != 0)
+        location += ":" + std::to_string(readError->Column());
+    location += ": ";
+    std::string text = readError->what();
+    if (text.starts_with(location))
+        text.erase(0, location.size());
+    return {readError->Line(), readError->Column(), text};
 }
 
 int DefinitionLineOf(std::string_view text, std::string_view componentName) {

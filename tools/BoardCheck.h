@@ -42,6 +42,10 @@ std::vector<BoardWarning> CheckBoard(const TForm& mainForm);
 // the idle work it arranges (the setup supporter's windows and timer) is not left behind.
 BoardReport CheckBoardFile(const std::string& path);
 
+// What a failed read of the definition at fileName reports: the line and column an error of the
+// reader names, and its message without them.
+BoardFinding FindingOf(const std::exception& error, const std::string& fileName);
+
 // The line on which the definition declares the named component, 0 when it declares none.
 int DefinitionLineOf(std::string_view text, std::string_view componentName);
 

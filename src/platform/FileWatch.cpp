@@ -1,0 +1,117 @@
+#include "FileWatch.h"
+
+#include "WidgetBridge.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+// What the watch compares to tell a change: a file rewritten in place changes its time or size, a
+// file replaced by another changes its identity.
+struct FileState {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    bool operator==(const FileState& other) const {
+        return Exists == other.Exists && Device == other.Device && Inode == other.Inode &&
+               Size == other.Size && Modified.tv_sec == other.Modified.tv_sec &&
+               Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+} // namespace
+
+class FileWatchDriver {
+public:
+    explicit FileWatchDriver(TFileWatch& owner) : FOwner(owner) {
+        FSettle.setSingleShot(true);
+        FSettle.setInterval(TFileWatch::SettleMilliseconds);
+        QObject::connect(&FWatcher, &QFileSystemWatcher::fileChanged,
+                         [this](const QString&) { FSettle.start(); });
+        QObject::connect(&FWatcher, &QFileSystemWatcher::directoryChanged,
+                         [this](const QString&) { FSettle.start(); });
+        QObject::connect(&FSettle, &QTimer::timeout, [this] { guarded([this] { settle(); }); });
+    }
+
+    void watch(const std::vector<std::string>& paths) {
+        if (!FWatcher.files().isEmpty())
+            FWatcher.removePaths(FWatcher.files());
+        if (!FWatcher.directories().isEmpty())
+            FWatcher.removePaths(FWatcher.directories());
+        FStates.clear();
+        for (const std::string& path : paths) {
+            FStates[path] = stateOf(path);
+            QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+            if (!FWatcher.directories().contains(folder))
+                FWatcher.addPath(folder);
+        }
+        watchFilesAgain();
+    }
+
+    bool watching(const std::string& path) const {
+        return FWatcher.files().contains(QString::fromStdString(path));
+    }
+
+private:
+    // A file that was replaced or deleted has left the system's watch with its old identity; the
+    // path is watched again as soon as a file is there.
+    void watchFilesAgain() {
+        for (const auto& [path, state] : FStates) {
+            QString name = QString::fromStdString(path);
+            if (!FWatcher.files().contains(name) && QFileInfo::exists(name))
+                FWatcher.addPath(name);
+        }
+    }
+
+    void settle() {
+        watchFilesAgain();
+        std::vector<std::string> changed;
+        for (auto& [path, state] : FStates) {
+            FileState now = stateOf(path);
+            if (now == state)
+                continue;
+            state = now;
+            changed.push_back(path);
+        }
+        if (!changed.empty() && FOwner.OnChange)
+            FOwner.OnChange(changed);
+    }
+
+    TFileWatch& FOwner;
+    QFileSystemWatcher FWatcher;
+    QTimer FSettle;
+    std::map<std::string, FileState> FStates;
+};
+
+} // namespace platform
+
+TFileWatch::TFileWatch() : FDriver(std::make_unique<platform::FileWatchDriver>(*this)) {}
+
+TFileWatch::~TFileWatch() = default;
+
+void TFileWatch::SetFiles(const std::vector<std::string>& paths) {
+    FFiles = paths;
+    FDriver->watch(paths);
+}
+
+bool TFileWatch::Watching(const std::string& path) const {
+    return FDriver->watching(path);
+}
