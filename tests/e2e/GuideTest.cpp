@@ -73,7 +73,10 @@ std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int men
 
 void GuideTest::SetUp() {
     desktop = std::make_unique<VirtualDesktop>();
-    program = std::make_unique<ProgramOnDesktop>(*desktop, ProgramPath(), ProgramEnvironment());
+    std::vector<std::string> command{ProgramPath()};
+    for (const std::string& argument : ProgramArguments())
+        command.push_back(argument);
+    program = std::make_unique<ProgramOnDesktop>(*desktop, command, ProgramEnvironment());
 }
 
 void GuideTest::TearDown() {
@@ -257,7 +260,8 @@ void PopupTest::ChooseHelpEntry(const std::string& hotKey) {
 }
 
 std::string PopupTest::Save(const QImage& screen, const std::string& what) {
-    std::string path = QDir::tempPath().toStdString() + "/e2e-" + what + "-" + std::to_string(ProgramId()) + ".png";
+    std::string path =
+        QDir::tempPath().toStdString() + "/e2e-" + what + "-" + std::to_string(ProgramId()) + ".png";
     screen.save(QString::fromStdString(path));
     return path;
 }

@@ -44,6 +44,8 @@ protected:
     pid_t ProgramId() { return program->Process().Id(); }
     // The program started: the guide itself unless a test starts a host of the guide's instead.
     virtual std::string ProgramPath() const { return PROGRAM_PATH; }
+    // What the program is started with after its path.
+    virtual std::vector<std::string> ProgramArguments() const { return {}; }
     // "NAME=value" entries the program is started with, on top of the desktop's own.
     virtual std::vector<std::string> ProgramEnvironment() const { return {}; }
 

@@ -138,7 +138,8 @@ VirtualDesktop::VirtualDesktop() {
     managerOptions.Environment.push_back("HOME=" + FHome);
     managerOptions.Environment.push_back("XDG_CONFIG_HOME=" + FHome + "/config");
     managerOptions.Environment.push_back("XDG_CACHE_HOME=" + FHome + "/cache");
-    FWindowManager = std::make_unique<ChildProcess>(WindowManagerCommand(WindowManagerName()), managerOptions);
+    FWindowManager =
+        std::make_unique<ChildProcess>(WindowManagerCommand(WindowManagerName()), managerOptions);
     bool managed = WaitUntil(
         [this] {
             return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).Output.find("window id") !=
@@ -180,7 +181,8 @@ void VirtualDesktop::RunChecked(const std::vector<std::string>& arguments) const
 }
 
 std::vector<WindowId> VirtualDesktop::FindWindows(pid_t process, const std::string& namePattern) const {
-    std::vector<std::string> command{"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process)};
+    std::vector<std::string> command{"xdotool",       "search", "--all",
+                                     "--onlyvisible", "--pid",  std::to_string(process)};
     if (!namePattern.empty())
         command.insert(command.end(), {"--name", namePattern});
     CommandResult result = Run(command);
@@ -307,9 +309,9 @@ void VirtualDesktop::GlideMouse(int x, int y) const {
     int steps = std::max(1, (distance + pixelsPerStep - 1) / pixelsPerStep);
     std::vector<std::string> command{"xdotool"};
     for (int step = 1; step <= steps; ++step) {
-        command.insert(command.end(), {"mousemove", std::to_string(from.x() + (x - from.x()) * step / steps),
-                                       std::to_string(from.y() + (y - from.y()) * step / steps), "sleep",
-                                       "0.008"});
+        command.insert(command.end(),
+                       {"mousemove", std::to_string(from.x() + (x - from.x()) * step / steps),
+                        std::to_string(from.y() + (y - from.y()) * step / steps), "sleep", "0.008"});
     }
     RunChecked(command);
 }
@@ -335,7 +337,8 @@ void VirtualDesktop::Close(WindowId window) const {
 }
 
 QPoint VirtualDesktop::CloseBox(const WindowGeometry& window) {
-    return QPoint(window.Outer().right() - window.Frame.right() - 9, window.Client.top() - window.Frame.top() / 2);
+    return QPoint(window.Outer().right() - window.Frame.right() - 9,
+                  window.Client.top() - window.Frame.top() / 2);
 }
 
 void VirtualDesktop::Click(int x, int y) const {
@@ -348,6 +351,10 @@ void VirtualDesktop::PressKeys(const std::string& keys) const {
 
 ProgramOnDesktop::ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path,
                                    const std::vector<std::string>& environment)
+    : ProgramOnDesktop(desktop, std::vector<std::string>{path}, environment) {}
+
+ProgramOnDesktop::ProgramOnDesktop(const VirtualDesktop& desktop, const std::vector<std::string>& command,
+                                   const std::vector<std::string>& environment)
     : FLogPath(TemporaryPath("tq5210-e2e")) {
     ChildOptions options = desktop.ClientOptions(FLogPath);
     for (const std::string& entry : environment) {
@@ -355,7 +362,7 @@ ProgramOnDesktop::ProgramOnDesktop(const VirtualDesktop& desktop, const std::str
         std::erase_if(options.Environment, [&](const std::string& own) { return own.starts_with(prefix); });
         options.Environment.push_back(entry);
     }
-    FProcess = std::make_unique<ChildProcess>(std::vector<std::string>{path}, options);
+    FProcess = std::make_unique<ChildProcess>(command, options);
 }
 
 ProgramOnDesktop::~ProgramOnDesktop() {

@@ -95,6 +95,9 @@ public:
     // environment: "NAME=value" entries set for the program on top of the desktop's own.
     ProgramOnDesktop(const VirtualDesktop& desktop, const std::string& path,
                      const std::vector<std::string>& environment = {});
+    // command: the program's path followed by its arguments.
+    ProgramOnDesktop(const VirtualDesktop& desktop, const std::vector<std::string>& command,
+                     const std::vector<std::string>& environment);
     ~ProgramOnDesktop();
 
     ChildProcess& Process() { return *FProcess; }
