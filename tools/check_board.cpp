@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -74,9 +73,11 @@ bool parseArguments(int argc, char** argv, Options& options) {
 struct ReportLine {
     std::string Text;
     // What makes it the same line in the next check: a finding without its line number (lines
-    // move when the author writes above them), a picture by its file and content.
+    // move when the author writes above them), a picture by its file.
     std::string Identity;
     bool ToErrorStream = true;
+    // What a picture shows (the bytes of its file); a picture that changed is reported as redrawn.
+    std::string Content;
 };
 
 struct CheckRun {
@@ -113,10 +114,8 @@ CheckRun checkOnce(const Options& options, std::vector<std::string>& runErrors) 
         for (const RenderedImage& image : rendered.Images) {
             std::string text =
                 image.Component + ": " + (image.FileName.empty() ? image.Problem : image.FileName);
-            std::string identity = text;
-            if (!image.FileName.empty())
-                identity += "\n" + fileContent(image.FileName);
-            run.Lines.push_back({text, identity, false});
+            run.Lines.push_back(
+                {text, text, false, image.FileName.empty() ? "" : fileContent(image.FileName)});
         }
         // Each finding points at the line that declares its component.
         for (const RenderFinding& found : rendered.Findings) {
@@ -136,16 +135,16 @@ void printRun(const CheckRun& run) {
         (line.ToErrorStream ? std::cerr : std::cout) << line.Text << '\n';
 }
 
-// What changed from one check to the next: the lines that are new ("+") and those that are gone
-// ("-"), after a summary of the new check.
+// What changed from one check to the next, after a summary of the new check: the lines that are
+// gone ("-"), those that are new ("+") and the pictures drawn anew with a different look ("~").
 void printChanges(const Options& options, int count, const CheckRun& before, const CheckRun& after) {
-    auto identities = [](const CheckRun& run) {
-        std::multiset<std::string> found;
+    auto byIdentity = [](const CheckRun& run) {
+        std::multimap<std::string, const ReportLine*> found;
         for (const ReportLine& line : run.Lines)
-            found.insert(line.Identity);
+            found.emplace(line.Identity, &line);
         return found;
     };
-    std::multiset<std::string> old = identities(before), now = identities(after);
+    std::multimap<std::string, const ReportLine*> old = byIdentity(before), now = byIdentity(after);
     std::vector<std::string> changes;
     for (const ReportLine& line : before.Lines)
         if (auto found = now.find(line.Identity); found != now.end())
@@ -153,10 +152,13 @@ void printChanges(const Options& options, int count, const CheckRun& before, con
         else
             changes.push_back("- " + line.Text);
     for (const ReportLine& line : after.Lines)
-        if (auto found = old.find(line.Identity); found != old.end())
-            old.erase(found);
-        else
+        if (auto found = old.find(line.Identity); found == old.end()) {
             changes.push_back("+ " + line.Text);
+        } else {
+            if (found->second->Content != line.Content)
+                changes.push_back("~ " + line.Text);
+            old.erase(found);
+        }
     std::cout << "check " << count << " of " << options.BoardFile << ": "
               << (after.Failed ? "fails" : "passes");
     if (changes.empty())

@@ -3,7 +3,9 @@
 #include "platform/Forms.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -392,3 +395,130 @@ TEST(BoardCheckCommand, ExitStatusFollowsErrorsAndStrictness) {
 }
 
 } // namespace
+
+namespace {
+
+std::string readWhole(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+void writeWhole(const QString& path, const std::string& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string withReplaced(std::string text, const std::string& what, const std::string& with) {
+    size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The lines the watching checker printed for its check number count, once it printed the next
+// header or the lines stopped coming.
+std::vector<std::string> reportOfCheck(const std::string& output, int count) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    std::string line;
+    bool inside = false;
+    while (std::getline(stream, line)) {
+        if (line.starts_with("check ")) {
+            inside = line.starts_with("check " + std::to_string(count) + " of ");
+            if (!inside && !lines.empty())
+                break;
+        }
+        if (inside)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// A card maker's session with --watch: each save is checked and drawn again, and only what changed
+// since the check before is printed.
+TEST(BoardCheckCommand, WatchPrintsWhatEachSaveChanged) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString board = folder.filePath("TMainForm.board");
+    const QString photo = folder.filePath("TQ5210.jpg");
+    const QString pictures = folder.filePath("png");
+    ASSERT_TRUE(QFile::copy(PRODUCT_BOARD_PATH, board));
+    ASSERT_TRUE(QFile::copy(QFileInfo(PRODUCT_BOARD_PATH).dir().filePath("TQ5210.jpg"), photo));
+    const std::string original = readWhole(board);
+    const std::string moved = withReplaced(original, "Left = 240", "Left = 390");
+    const std::string b = board.toStdString(), p = pictures.toStdString();
+    const std::string offPhoto = b +
+                                 ":34: warning: circle BaseHighlight at (390, 152) 33 x 73 is not inside the "
+                                 "photograph of BoardImage1, which covers (0, 0) 400 x 330";
+    const std::string brokenLine = b + ":36: error: expected a property name, 'object' or 'end', found '='";
+
+    struct Save {
+        const char* Name;
+        std::function<void()> Edit;
+        std::vector<std::string> Report; // after the check's header
+    };
+    const Save saves[] = {
+        {"the circle moved off the photograph",
+         [&] { writeWhole(board, moved); },
+         {"check 2 of " + b + ": passes", "+ " + offPhoto, "~ MainForm: " + p + "/MainForm.png",
+          "~ BaseHighlight: " + p + "/BaseHighlight.png"}},
+        {"a line broken",
+         [&] { writeWhole(board, withReplaced(moved, "Left = 390", "Left = ")); },
+         {"check 3 of " + b + ": fails", "- " + offPhoto, "- MainForm: " + p + "/MainForm.png",
+          "- BaseHighlight: " + p + "/BaseHighlight.png", "+ " + brokenLine}},
+        {"mended, saved by renaming a new file over the old",
+         [&] {
+             writeWhole(board + ".new", original);
+             ASSERT_EQ(
+                 std::rename((board + ".new").toLocal8Bit().constData(), board.toLocal8Bit().constData()), 0);
+         },
+         {"check 4 of " + b + ": passes", "- " + brokenLine, "+ MainForm: " + p + "/MainForm.png",
+          "+ BaseHighlight: " + p + "/BaseHighlight.png"}},
+        {"a comment written above everything, in place",
+         [&] { writeWhole(board, "// The board, with a note.\n" + original); },
+         {"check 5 of " + b + ": passes, nothing changed"}},
+        {"a caption of the option panel changed",
+         [&] { writeWhole(board, withReplaced(original, "'Filter 7'", "'Filter seven'")); },
+         {"check 6 of " + b + ": passes", "~ BaseHighlight: " + p + "/BaseHighlight.png"}},
+        {"the photograph saved again",
+         [&] { writeWhole(photo, readWhole(photo)); },
+         {"check 7 of " + b + ": passes, nothing changed"}},
+    };
+
+    QProcess checker;
+    checker.start(CHECKER_PATH, {"--watch", "--png", pictures, board});
+    ASSERT_TRUE(checker.waitForStarted());
+    std::string output;
+    auto waitForOutput = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000 && checker.state() == QProcess::Running) {
+            checker.waitForReadyRead(200);
+            output += checker.readAllStandardOutput().toStdString();
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitForOutput([&] { return output.find("watching ") != std::string::npos; })) << output;
+    EXPECT_EQ(reportOfCheck(output, 1),
+              (std::vector<std::string>{"check 1 of " + b + ": passes", "+ MainForm: " + p + "/MainForm.png",
+                                        "+ BaseHighlight: " + p + "/BaseHighlight.png",
+                                        "watching " + b + " and its photographs; stop with Ctrl+C"}));
+
+    int count = 1;
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.Name);
+        save.Edit();
+        ++count;
+        // The report is printed in one piece; it is complete once it has as many lines as expected.
+        EXPECT_TRUE(waitForOutput([&] { return reportOfCheck(output, count).size() >= save.Report.size(); }))
+            << output;
+        EXPECT_EQ(reportOfCheck(output, count), save.Report);
+    }
+    checker.kill();
+    checker.waitForFinished();
+}
