@@ -170,14 +170,8 @@ void printChanges(const Options& options, int count, const CheckRun& before, con
 }
 
 int watchBoard(const Options& options, std::vector<std::string>& runErrors) {
-    CheckRun last = checkOnce(options, runErrors);
-    int count = 1;
-    std::cout << "check 1 of " << options.BoardFile << ": " << (last.Failed ? "fails" : "passes") << '\n';
-    for (const ReportLine& line : last.Lines)
-        std::cout << "+ " << line.Text << '\n';
-    std::cout << "watching " << options.BoardFile << " and its photographs; stop with Ctrl+C\n";
-    std::cout.flush();
-
+    // The watch starts before the first check, so that a save made while the check runs is
+    // checked in its turn.
     TFileWatch watch;
     auto watchFiles = [&] {
         std::vector<std::string> files{options.BoardFile};
@@ -192,11 +186,20 @@ int watchBoard(const Options& options, std::vector<std::string>& runErrors) {
             watch.SetFiles(files);
     };
     watchFiles();
+
+    CheckRun last = checkOnce(options, runErrors);
+    int count = 1;
+    std::cout << "check 1 of " << options.BoardFile << ": " << (last.Failed ? "fails" : "passes") << '\n';
+    for (const ReportLine& line : last.Lines)
+        std::cout << "+ " << line.Text << '\n';
+    std::cout << "watching " << options.BoardFile << " and its photographs; stop with Ctrl+C\n";
+    std::cout.flush();
+
     watch.OnChange = [&](const std::vector<std::string>&) {
+        watchFiles();
         CheckRun run = checkOnce(options, runErrors);
         printChanges(options, ++count, last, run);
         last = std::move(run);
-        watchFiles();
     };
     return Application->Run();
 }

@@ -56,9 +56,12 @@ public:
             FWatcher.removePaths(FWatcher.files());
         if (!FWatcher.directories().isEmpty())
             FWatcher.removePaths(FWatcher.directories());
-        FStates.clear();
+        // A file watched before keeps what was seen of it: a change made since is still reported.
+        std::map<std::string, FileState> seen;
+        seen.swap(FStates);
         for (const std::string& path : paths) {
-            FStates[path] = stateOf(path);
+            auto before = seen.find(path);
+            FStates[path] = before != seen.end() ? before->second : stateOf(path);
             QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
             if (!FWatcher.directories().contains(folder))
                 FWatcher.addPath(folder);

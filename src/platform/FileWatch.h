@@ -22,7 +22,8 @@ public:
     TFileWatch& operator=(const TFileWatch&) = delete;
 
     // Watches exactly these files from now on; a file that does not exist yet is reported when it
-    // appears. What they hold now counts as seen.
+    // appears. What a file newly watched holds now counts as seen; a file watched before keeps
+    // what was seen of it, so a change made in between is still reported.
     void SetFiles(const std::vector<std::string>& paths);
     const std::vector<std::string>& Files() const { return FFiles; }
     // Whether the system is told of changes to the file itself (not only to its folder): false

@@ -42,6 +42,7 @@ struct FixtureCase {
 TEST(BoardCheck, FixturesGiveExactlyTheirWarnings) {
     const FixtureCase cases[] = {
         {"the product's board", PRODUCT_BOARD_PATH, {}},
+        {"the example board", EXAMPLE_BOARD_PATH, {}},
         {"the tour board", TOUR_BOARD_PATH, {"board image BoardImage1 has no picture"}},
         {"the card maker's slips",
          SLIPS_BOARD_PATH,
@@ -521,4 +522,19 @@ TEST(BoardCheckCommand, WatchPrintsWhatEachSaveChanged) {
     }
     checker.kill();
     checker.waitForFinished();
+}
+
+// The example board for card makers uses everything the guide offers and passes a release's check:
+// strictly, every popup rendered, not a word on either stream.
+TEST(BoardCheckCommand, TheExampleBoardPassesStrictlyWithoutAWord) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QProcess checker;
+    checker.start(CHECKER_PATH, {"--strict", "--png", pictures.path(), EXAMPLE_BOARD_PATH});
+    ASSERT_TRUE(checker.waitForFinished(60000));
+    EXPECT_EQ(checker.exitCode(), 0);
+    EXPECT_EQ(checker.readAllStandardError().toStdString(), "");
+    QStringList written = QDir(pictures.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{"AddressCircle.png", "CalibrationCircle.png", "DriverCircleA.png",
+                                    "DriverCircleB.png", "MainForm.png"}));
 }
