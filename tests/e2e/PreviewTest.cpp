@@ -135,4 +135,65 @@ TEST_F(PreviewTest, FollowsEditsOfTheDefinitionKeepingThePinnedPopupAndShowsErro
                                 << program->Log();
 }
 
+// The example board for card makers, opened in the preview as its README says: all its menus, the
+// popup of its tour's first circle, and one popup for the two linked circles.
+class ExamplePreviewTest : public GuideTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QFile::copy(EXAMPLE_BOARD_PATH, folder.filePath("TQ8044.board")));
+        ASSERT_TRUE(QFile::copy(EXAMPLE_PHOTO_PATH, folder.filePath("TQ8044.jpg")));
+        GuideTest::SetUp();
+    }
+    std::string ProgramPath() const override { return CHECKER_PATH; }
+    std::vector<std::string> ProgramArguments() const override {
+        return {"--show", folder.filePath("TQ8044.board").toStdString()};
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ExamplePreviewTest, ShowsTheExampleWithItsMenusAndPopups) {
+    auto window = WaitForMainWindow();
+    ASSERT_TRUE(window) << "the preview showed no board; it said:\n" << program->Log();
+    auto geometry = WaitForMaximizedGeometry(*window);
+    ASSERT_TRUE(geometry);
+    int menuBarHeight = 0;
+    // File, Settings, Calibration, Options and Help: each kind of circle lists itself in its own menu.
+    bool menus = WaitUntil(
+        [&] {
+            QImage screen = desktop->Screenshot();
+            menuBarHeight = MenuBarHeight(screen, geometry->Client);
+            return MenuTitles(screen, geometry->Client, menuBarHeight).size() == 5;
+        },
+        settleTimeout);
+    ASSERT_TRUE(menus) << "the menu bar did not come to hold five menus";
+    ASSERT_TRUE(CloseHelpWindow());
+
+    // The board is centred on the whole 1024 x 768 screen, below the menu bar.
+    QPoint board = geometry->Client.topLeft() + QPoint((1024 - 400) / 2, menuBarHeight + (768 - 330) / 2);
+    struct Pointing {
+        const char* Circle;
+        QPoint Centre; // on the board
+        std::string Popup;
+    };
+    const Pointing pointings[] = {
+        {"AddressCircle", {200, 111}, "^Base Address$"},
+        {"DriverCircleA", {125, 72}, "^Output Drivers$"},
+        {"DriverCircleB", {125, 220}, "^Output Drivers$"},
+        {"CalibrationCircle", {330, 253}, "^Calibration Trimmer$"},
+    };
+    for (const Pointing& pointing : pointings) {
+        SCOPED_TRACE(pointing.Circle);
+        QPoint at = board + pointing.Centre;
+        desktop->MoveMouse(at.x(), at.y());
+        EXPECT_TRUE(WaitUntil([&] { return !desktop->FindWindows(ProgramId(), pointing.Popup).empty(); },
+                              settleTimeout))
+            << "no popup " << pointing.Popup;
+        // Away to the empty corner: the popup closes before the next circle is pointed at.
+        desktop->MoveMouse(geometry->Client.left() + 20, geometry->Client.bottom() - 20);
+        EXPECT_TRUE(WaitUntil([&] { return desktop->FindWindows(ProgramId(), pointing.Popup).empty(); },
+                              settleTimeout));
+    }
+}
+
 } // namespace
