@@ -13,7 +13,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build/release}
 for program in bench/JPEGDecodeBench bench/BoardHighlightBench bench/RichTextBench bench/HelpWindowBench \
     bench/CardListBench bench/startup/StartupProbe bench/startup/MinimalQt bench/popup/PopupProbe bench/memory/MemoryProbe \
-    bench/memory/MaximizedQt; do
+    bench/memory/MaximizedQt bench/preview/PreviewProbe; do
     [[ -x $build/$program ]] || {
         echo "missing $build/$program: build the release configuration first (./test.sh)" >&2
         exit 1
@@ -114,5 +114,12 @@ line cards.window_ms.3x1M_lines "$(card_window 'three lines of 1000000 character
 google_benchmark RichTextBench 'ReadLargeDocument' "$logs/richtext.csv"
 per_byte() { awk -F, -v name="\"ReadLargeDocument/$1_median\"" '$1 == name { print 1e9 / $6 }' "$logs/richtext.csv"; }
 line rtf.read_ns_per_byte.1MiB "$(per_byte 1048576)" "64 KiB document" "$(per_byte 65536)" - ns
+
+# The checker's live preview: a saved edit of the product's board to the preview repainted, beside
+# the checker's plain read of the same file, and against the goal of 100 ms.
+"$build/bench/preview/PreviewProbe" 21 >"$logs/preview.txt" 2>/dev/null
+read -r preview_reload preview_read < <(grep '^preview, saved edit' "$logs/preview.txt" | grep -o '[0-9.]* ms' | awk '{ printf "%s ", $1 } END { print "" }')
+line preview.edit_to_paint_ms "$preview_reload" "checker's read" "$preview_read" - ms
+line preview.edit_to_paint_goal_ms "$preview_reload" "100 ms" 100 1 ms
 
 echo "details: $logs"
