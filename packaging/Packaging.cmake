@@ -54,7 +54,15 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
   WORKING_DIRECTORY ${PACKAGE_DOCUMENTS_DIR}
   VERBATIM)
-add_custom_target(package_documents ALL DEPENDS ${compressed_pages} ${PACKAGE_DOCUMENTS_DIR}/changelog.gz)
+# The reference of the board format for card makers, compressed as Debian keeps documents.
+add_custom_command(
+  OUTPUT ${PACKAGE_DOCUMENTS_DIR}/board-definition.md.gz
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/docs/board-definition.md board-definition.md.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/board-definition.md
+  WORKING_DIRECTORY ${PACKAGE_DOCUMENTS_DIR}
+  VERBATIM)
+add_custom_target(package_documents ALL DEPENDS ${compressed_pages} ${PACKAGE_DOCUMENTS_DIR}/changelog.gz
+                                                ${PACKAGE_DOCUMENTS_DIR}/board-definition.md.gz)
 
 set(METAINFO ${PACKAGE_DOCUMENTS_DIR}/${APPSTREAM_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/resources/${APPSTREAM_ID}.metainfo.xml.in ${METAINFO} @ONLY)
@@ -78,8 +86,11 @@ foreach(size 16 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/copyright ${PACKAGE_DOCUMENTS_DIR}/changelog.gz
+install(FILES packaging/copyright ${PACKAGE_DOCUMENTS_DIR}/changelog.gz ${PACKAGE_DOCUMENTS_DIR}/board-definition.md.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tq5210-settings)
+# The example board, a card maker's starting point, whole: its definition names its photograph.
+install(FILES examples/TQ8044/TQ8044.board examples/TQ8044/TQ8044.jpg examples/TQ8044/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tq5210-settings/examples/TQ8044)
 
 # The Debian package (cpack -G DEB in the build folder, or scripts/package.sh, which also checks
 # it). It is a native package: the version has no Debian revision, and packaging/changelog is its

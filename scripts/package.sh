@@ -42,7 +42,10 @@ pages=(tq5210-settings tq5210-check-board)
 metainfo=./usr/share/metainfo/org.example.tq5210.settings.metainfo.xml
 expected=(./usr/bin/tq5210-settings ./usr/bin/tq5210-check-board
     ./usr/share/applications/tq5210-settings.desktop "$metainfo"
-    ./usr/share/doc/tq5210-settings/copyright ./usr/share/doc/tq5210-settings/changelog.gz)
+    ./usr/share/doc/tq5210-settings/copyright ./usr/share/doc/tq5210-settings/changelog.gz
+    ./usr/share/doc/tq5210-settings/board-definition.md.gz
+    ./usr/share/doc/tq5210-settings/examples/TQ8044/TQ8044.board
+    ./usr/share/doc/tq5210-settings/examples/TQ8044/TQ8044.jpg)
 for page in "${pages[@]}"; do
     expected+=("./usr/share/man/man1/$page.1.gz")
 done
@@ -122,6 +125,12 @@ if env -u DISPLAY "$checker" --strict --png "$pictures" resources/TMainForm.boar
     fi
 else
     problem "the installed tq5210-check-board --strict failed on the product's board"
+fi
+# The example board as installed, read where the package put it.
+if env -u DISPLAY "$checker" --strict "$root/usr/share/doc/tq5210-settings/examples/TQ8044/TQ8044.board"; then
+    echo "tq5210-check-board: the installed example board passes with no errors and no warnings"
+else
+    problem "the installed tq5210-check-board --strict failed on the installed example board"
 fi
 
 if ((${#problems[@]} > 0)); then
