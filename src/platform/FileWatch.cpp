@@ -2,8 +2,10 @@
 
 #include "WidgetBridge.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -48,7 +50,13 @@ public:
                          [this](const QString&) { FSettle.start(); });
         QObject::connect(&FWatcher, &QFileSystemWatcher::directoryChanged,
                          [this](const QString&) { FSettle.start(); });
-        QObject::connect(&FSettle, &QTimer::timeout, [this] { guarded([this] { settle(); }); });
+        QObject::connect(&FSettle, &QTimer::timeout, [this] {
+            if (inHandlersLoop()) {
+                FSettle.start();
+                return;
+            }
+            guarded([this] { settle(); });
+        });
     }
 
     void watch(const std::vector<std::string>& paths) {
@@ -74,6 +82,13 @@ public:
     }
 
 private:
+    // Whether a handler is waiting in a loop of its own, on a message box or another modal window:
+    // the owner may free what that handler belongs to (a preview reloading its board), so the
+    // report waits until the program is back in its main loop.
+    static bool inHandlersLoop() {
+        return QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1;
+    }
+
     // A file that was replaced or deleted has left the system's watch with its old identity; the
     // path is watched again as soon as a file is there.
     void watchFilesAgain() {

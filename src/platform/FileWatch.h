@@ -2,7 +2,8 @@
 // ways: some write the file in place, others write a new file and rename it over the old one, or
 // delete the old one first. The watch follows the path, not the file: it watches the folders that
 // hold the files too, and takes a replaced file under watch again. Changes that come in a burst
-// (an editor writing in several steps) are reported once, when the burst is over.
+// (an editor writing in several steps) are reported once, when the burst is over, and never while a
+// message box or another modal window is open: the handler that opened it is still running.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,9 @@
 
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,21 @@ TEST(FileWatch, ReportsTheFilesThatChangedAndAFileThatComesBack) {
     write(watched.board, "back");
     ASSERT_TRUE(WaitFor([&] { return watched.reports == 3; }));
     EXPECT_TRUE(watched.watch.Watching(watched.board));
+}
+
+// A handler waiting on a message box is still running: what the report may free (a previewed board
+// reloaded) must outlive it, so the change is reported once the box is gone.
+TEST(FileWatch, AChangeMadeWhileAModalWindowIsOpenIsReportedOnceItCloses) {
+    WatchedFolder watched;
+    QWidget box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    write(watched.board, "saved while the box was open");
+    EXPECT_FALSE(WaitFor([&] { return watched.reports > 0; }, 300));
+    box.hide();
+    EXPECT_TRUE(WaitFor([&] { return watched.reports == 1; }));
+    EXPECT_EQ(watched.last, std::vector<std::string>{watched.board});
 }
 
 TEST(FileWatch, ATouchOfTheFolderThatChangesNoWatchedFileIsNotReported) {
