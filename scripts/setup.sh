@@ -14,6 +14,9 @@ guide_packages=(
     # A virtual display with two real window managers (xfwm4 reaches its settings over a session
     # bus of its own), and the tools that drive and photograph it.
     xvfb xauth openbox xfwm4 dbus-daemon xdotool wmctrl imagemagick x11-utils fonts-dejavu-core
+    # The desktop's accessibility bus and the Python reader of it that screen readers use, for the
+    # test that works the guide as a screen reader does (dbus-run-session comes with dbus-daemon).
+    at-spi2-core python3-pyatspi
     # Checking the desktop entry; building the Debian package and its manual pages, and checking
     # the package, its AppStream metainfo and its manual pages.
     desktop-file-utils dpkg-dev file scdoc lintian appstream man-db

@@ -309,12 +309,12 @@ void TBoardHighlight::Click() {
         MenuItemClick(this);
 }
 
-bool TBoardHighlight::GroupPopupShown() {
+bool TBoardHighlight::GroupPopupShown() const {
     TPopupForm* popup = GroupPopup();
     return popup != nullptr && popup->Visible();
 }
 
-TPopupForm* TBoardHighlight::GroupPopup() {
+TPopupForm* TBoardHighlight::GroupPopup() const {
     if (FPopup != nullptr || !ParentIsBoardImage())
         return FPopup;
     TPopupForm* found = nullptr;
@@ -343,7 +343,8 @@ void TBoardHighlight::PinPopup() {
     if (!FPopup->Visible())
         return;
     SetMenuCheck(true);
-    FPopup->FocusControl(FPopup->FocusedControl());
+    // Back to the control that last had the focus in the popup, a jumper drawing's too.
+    FPopup->FocusControl(nullptr);
 }
 
 void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {
@@ -417,6 +418,10 @@ void TBoardHighlight::ShowPopup() {
     };
     popup->KeepOnScreen();
     popup->Show();
-    popup->FocusControl(panel != nullptr ? static_cast<TWinControl*>(panel)
-                                         : static_cast<TWinControl*>(popup->FindComponent("DoneButton")));
+    // The focus goes to the panel's first control in tab order, entering the panel on its way (its
+    // OnEnter runs), or to Done without a panel.
+    if (panel != nullptr)
+        popup->FocusFirstControlIn(panel);
+    else
+        popup->FocusControl(static_cast<TWinControl*>(popup->FindComponent("DoneButton")));
 }

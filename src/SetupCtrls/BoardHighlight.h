@@ -101,15 +101,18 @@ public:
     // Fires OnClick, then pins the group's popup, or opens it pinned when it is not shown.
     void Click() override;
     // The popup of the circle's group, whichever linked circle made it; nil until one did.
-    TPopupForm* GroupPopup();
+    TPopupForm* GroupPopup() const;
     // Whether the popup of the circle's group is on screen.
-    bool GroupPopupShown();
+    bool GroupPopupShown() const;
 
     // To assistive technology a circle is a button named by its caption, described by the first
-    // line of its panel's text; pressing it opens and pins its popup as its menu entry does.
+    // line of its panel's text, expanded while its group's popup is on screen; pressing it opens
+    // and pins its popup as its menu entry does.
     TAccessibleRole AccessibleRole() const override { return arButton; }
     std::string AccessibleName() const override { return FCaptionText; }
     std::string AccessibleDescription() const override;
+    bool AccessibleExpandable() const override { return FCreatePopup || GroupPopup() != nullptr; }
+    bool AccessibleExpanded() const override { return GroupPopupShown(); }
     void AccessiblePress() override { MenuItemClick(this); }
     void WndProc(TMessage& message) override;
 
@@ -127,7 +130,7 @@ private:
     void MouseEnter(intptr_t wParam);
     void MouseLeave(intptr_t wParam);
     // Calls action on every linked circle, the circle itself included, in the parent's child order.
-    template <class Action> void ForEachLinkedCircle(Action action);
+    template <class Action> void ForEachLinkedCircle(Action action) const;
     void SetBoardMenu(TMainMenu* menu);
     // The circle's entry: the first captioned with its Title in the first type menu that has one.
     TMenuItem* OwnMenuEntry() const;
@@ -161,7 +164,7 @@ private:
     bool FPopupActive = false;
 };
 
-template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) {
+template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) const {
     TWinControl* parent = Parent();
     if (parent == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include "SetupSupporter.h"
 
+#include "BoardImage.h"
 #include "HelpForm.h"
 #include "PCIForm.h"
 #include "TechForm.h"
@@ -247,6 +248,15 @@ void TSetupSupporter::DeferredSetup() {
         if (OnGetCardString)
             cardsFound = ListInstalledCards(*mainForm, cardName);
         header->SetCaption(HeaderCaption(cardName, cardsFound));
+
+        // The photograph is of the card: a screen reader names it so.
+        for (int i = 0; i < mainForm->ControlCount(); ++i) {
+            TControl* control = mainForm->Controls(i);
+            if (control->InheritsFrom(TBoardImage::StaticClassName)) {
+                control->SetAccessibleName(cardName + " board");
+                break;
+            }
+        }
     }
     HelpPending = true;
     UpdateTimer();

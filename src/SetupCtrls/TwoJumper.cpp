@@ -31,6 +31,8 @@ TTwoJumper::TTwoJumper(TComponent* owner)
       FDrawingBitmap(std::make_unique<TBitmap>()) {
     ControlStyle |= csReplicatable;
     SetBounds(Left(), Top(), 34, 18);
+    // Reachable from the keyboard, right after the check box on its row; Space clicks it.
+    SetTabStop(true);
 }
 
 TTwoJumper::~TTwoJumper() = default;
@@ -50,6 +52,7 @@ void TTwoJumper::SetClosed(bool value) {
         return;
     FClosed = value;
     Invalidate();
+    AccessibleCheckedChanged();
 }
 
 void TTwoJumper::SetBaseColor(TColor value) {
@@ -218,6 +221,7 @@ std::string TTwoJumper::AccessibleName() const {
 void TTwoJumper::Click() {
     FClosed = !FClosed;
     Invalidate();
+    AccessibleCheckedChanged();
     if (TRadioPanel* panel = RadioPanelParent(*this); panel != nullptr && panel->RadioEnabled) {
         // The panel's OnRadioChange may free this jumper: then it has no click left to report.
         TComponentLink<TTwoJumper> self(this);

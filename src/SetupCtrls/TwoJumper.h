@@ -35,7 +35,8 @@ public:
     void Click() override;
 
     // To assistive technology a jumper drawing is a check box, checked when closed, named after the
-    // check box on its row ("Filter 3 jumper"), or after itself where its row has none.
+    // check box on its row ("Filter 3 jumper"), or after itself where its row has none. Every change
+    // of Closed is told to it. It is a tab stop, after the check box on its row.
     TAccessibleRole AccessibleRole() const override { return arCheckBox; }
     std::string AccessibleName() const override;
     bool AccessibleChecked() const override { return FClosed; }

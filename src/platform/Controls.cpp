@@ -23,6 +23,10 @@ TControl::~TControl() {
     }
 }
 
+void TControl::AccessibleCheckedChanged() {
+    platform::accessibleCheckedChanged(this);
+}
+
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent)
         return;

@@ -32,7 +32,7 @@ struct TSizeConstraints {
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
 // What a control drawn by its parent is to assistive technology; arNone keeps it hidden from it.
-enum TAccessibleRole : uint8_t { arNone, arButton, arCheckBox };
+enum TAccessibleRole : uint8_t { arNone, arButton, arCheckBox, arLabel };
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton button, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, int x, int y)>;
 
@@ -123,13 +123,22 @@ public:
     virtual void DblClick();
 
     // How assistive technology sees a control that has no window of its own (screen readers reach
-    // windowed controls through their widgets): its role, name, description, checked state and its
-    // one action, which by default is a click.
+    // windowed controls through their widgets): its role, name, description, checked state, whether
+    // it opens something that is now shown (expanded), and its one action, which by default is a
+    // click. The name is the one set, or else the caption.
     virtual TAccessibleRole AccessibleRole() const { return arNone; }
-    virtual std::string AccessibleName() const { return Caption(); }
+    virtual std::string AccessibleName() const {
+        return FAccessibleName.empty() ? Caption() : FAccessibleName;
+    }
+    void SetAccessibleName(const std::string& value) { FAccessibleName = value; }
     virtual std::string AccessibleDescription() const { return {}; }
     virtual bool AccessibleChecked() const { return false; }
+    virtual bool AccessibleExpandable() const { return false; }
+    virtual bool AccessibleExpanded() const { return false; }
     virtual void AccessiblePress() { Click(); }
+    // Tells assistive technology that AccessibleChecked has changed. A control drawn by its parent
+    // must say so itself: nothing else sees the change.
+    void AccessibleCheckedChanged();
 
     // The auto-size query: adjusts the proposed size; returns whether the control agrees to be resized.
     virtual bool CanAutoSize(int& newWidth, int& newHeight) { return true; }
@@ -169,6 +178,7 @@ private:
     TAnchors FAnchors = DefaultAnchors;
     TSizeConstraints FConstraints;
     std::string FCaption;
+    std::string FAccessibleName;
     TColor FColor = clBtnFace;
     TFont FFont;
     // What anchoring keeps: the anchor point and the parent's client size it was taken at.
@@ -189,14 +199,34 @@ public:
     TCanvas& Canvas();
     void Invalidate() override;
     void Repaint() override;
-    // Paints the control on the given canvas; called by the parent during its own painting.
+    // Paints the control on the given canvas; called by the parent during its own painting. A
+    // control that has the keyboard focus gets a dotted focus mark round its edge.
     void PaintOn(TCanvas& canvas);
+
+    // A graphic control that is a tab stop takes the keyboard focus in its turn, though it has no
+    // window: right after the windowed tab stop that shares most of its rows in its parent, or
+    // after all of them where none does. With the focus, Space does its one action
+    // (AccessiblePress). The pointer never gives it the focus.
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+    bool Focused() const;
+    void SetFocus();
+    void SetEnabled(bool value) override;
+    // Platform use: the widget that holds the keyboard focus for the control, or nullptr.
+    QWidget* FocusWidget() const { return FFocusWidget; }
 
 protected:
     virtual void Paint() {}
+    void ParentChanged() override;
+    void ApplyBounds() override;
+    void ApplyVisible() override;
 
 private:
+    void DisposeFocusWidget();
     TCanvas* FCanvas = nullptr; // not owned; set only during PaintOn
+    bool FTabStop = false;
+    // Owned; made while the control is a tab stop with a parent, a child of the parent's widget.
+    QWidget* FFocusWidget = nullptr;
 };
 
 // A control with a window (a Qt widget) that can hold child controls.
@@ -266,8 +296,12 @@ public:
     // Lays out aligned and anchored children for the current client size.
     void RealignChildren();
     // Chains the keyboard focus through the windowed controls inside this one by their TabOrder
-    // (those without one after, in the order they were placed), depth first.
+    // (those without one after, in the order they were placed), depth first, with each graphic tab
+    // stop after the windowed one on its row.
     void ApplyTabOrder();
+    // Gives the focus to the first control inside this one, in tab order, that can take it (a
+    // graphic tab stop too), or to this control itself when none can.
+    void SelectFirst();
 
 private:
     friend class TControl;

@@ -29,6 +29,13 @@ public:
     TForm* form() const { return FForm; }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        // The control with the focus is always marked, not only once a key has moved the focus:
+        // someone working the guide from the keyboard must see where the focus is from the start.
+        // (A change of the window's flags clears the mark's attribute, so it is set at each show.)
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        QWidget::showEvent(event);
+    }
     void resizeEvent(QResizeEvent*) override { notifyGeometry(); }
     void moveEvent(QMoveEvent*) override { notifyGeometry(); }
     void changeEvent(QEvent* event) override {
@@ -50,6 +57,11 @@ private:
     }
     TForm* FForm; // not owned: the form owns this window
 };
+
+TForm* formOfWindow(const QWidget* window) {
+    auto* formWindow = dynamic_cast<const FormWindow*>(window);
+    return formWindow != nullptr ? formWindow->form() : nullptr;
+}
 
 // The form whose window is the active one, as last told to the forms; cleared when it is freed.
 TComponentLink<TForm>& activeForm() {
@@ -577,11 +589,20 @@ bool TForm::Active() const {
     return FWindow->isActiveWindow();
 }
 
-void TForm::FocusControl(TWinControl* control) {
+void TForm::ActivateWindow() {
     if (Visible())
         RestoreWindowState();
     FWindow->activateWindow();
     FWindow->raise();
+}
+
+void TForm::FocusFirstControlIn(TWinControl* container) {
+    ActivateWindow();
+    container->SelectFirst();
+}
+
+void TForm::FocusControl(TWinControl* control) {
+    ActivateWindow();
     if (control != nullptr)
         control->SetFocus();
     else if (QWidget* last = FWindow->focusWidget())

@@ -74,6 +74,9 @@ public:
     // Makes the form the active window and puts the focus on control, or without one back on the
     // control that last had it in this window (or on the form).
     void FocusControl(TWinControl* control);
+    // Makes the form the active window and puts the focus on the first control inside container
+    // that takes it in tab order, or on container itself when none does.
+    void FocusFirstControlIn(TWinControl* container);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     // The control inside this form that last had the focus; not owned.
@@ -125,6 +128,8 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    // Brings the window back from the desktop's states, raised, and asks for it to be made active.
+    void ActivateWindow();
     // Any form but the main form, once there is one: it stays with the main window on the desktop.
     bool BelongsToMainForm() const;
     void LayoutWindow();

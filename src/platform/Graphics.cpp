@@ -457,6 +457,22 @@ TColor TCanvas::Pixel(int x, int y) const {
     return RGB(qRed(value), qGreen(value), qBlue(value));
 }
 
+void TCanvas::DrawFocusRect(const TRect& rect) {
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    auto dot = [this](int x, int y) {
+        SetPixel(x, y, (x + y) % 2 == 0 ? clBlack : clWhite);
+    };
+    for (int x = rect.Left; x < rect.Right; ++x) {
+        dot(x, rect.Top);
+        dot(x, rect.Bottom - 1);
+    }
+    for (int y = rect.Top + 1; y < rect.Bottom - 1; ++y) {
+        dot(rect.Left, y);
+        dot(rect.Right - 1, y);
+    }
+}
+
 void TCanvas::SetPixel(int x, int y, TColor color) {
     TPoint p{x + FOrigin.X, y + FOrigin.Y};
     if (!PtInRect(TargetClip(), p))

@@ -129,6 +129,10 @@ public:
     // into lines at spaces to fit the rectangle's width; nothing is drawn outside rect.
     void TextRect(const TRect& rect, const std::string& text, TAlignment alignment, bool wordWrap);
 
+    // The focus mark: a dotted one-pixel frame just inside rect, its dots alternately black and
+    // white so that it shows on any colour.
+    void DrawFocusRect(const TRect& rect);
+
     TColor Pixel(int x, int y) const; // clNone outside the canvas
     void SetPixel(int x, int y, TColor color);
 

@@ -231,7 +231,11 @@ const TStoredProperties& TCustomPanel::StoredProperties() const {
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox()) {
     TabStop = true;
     SetBounds(0, 0, 97, 17);
+    // Every change of the box that does not come through SetChecked: a click, the space key,
+    // assistive technology's toggle action. Each fires OnClick once, as a click does.
     QObject::connect(CheckBoxWidget(), &QCheckBox::clicked, [this](bool checked) {
+        if (checked == FChecked)
+            return;
         platform::guarded([&] {
             FChecked = checked;
             Click();

@@ -32,6 +32,8 @@ public:
     void SetCaption(const std::string& value) override;
     bool CanAutoSize(int& newWidth, int& newHeight) override;
     const TStoredProperties& StoredProperties() const override;
+    // To assistive technology a label is a label with its caption as its name.
+    TAccessibleRole AccessibleRole() const override { return arLabel; }
 
 protected:
     void Paint() override;
@@ -78,8 +80,9 @@ public:
     using TCustomPanel::TCustomPanel;
 };
 
-// A check box. Setting Checked to a new value fires OnClick once; so does a user's click or the
-// space key; setting it to its current value does nothing.
+// A check box. Setting Checked to a new value fires OnClick once; so does every other change of the
+// box (a user's click, the space key, assistive technology's toggle action); setting it to its
+// current value does nothing.
 class TCheckBox : public TWinControl {
     PLATFORM_CLASS(TCheckBox, TWinControl)
 public:

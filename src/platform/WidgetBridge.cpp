@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -109,7 +110,8 @@ TForm* formFramedAt(QPoint globalPosition) {
             return false;
         const QWidget* window = form->Window();
         return window != nullptr && window->isVisible() && !window->isMinimized() &&
-               window->frameGeometry().contains(globalPosition) && !window->geometry().contains(globalPosition);
+               window->frameGeometry().contains(globalPosition) &&
+               !window->geometry().contains(globalPosition);
     };
     if (TControl* hovered = hoveredControl().Get())
         if (TForm* form = TApplication::ParentFormOf(hovered); framedHere(form))
@@ -230,6 +232,61 @@ TControl* MouseTracker::captured() {
 }
 void MouseTracker::setCaptured(TControl* control) {
     capturedControl().Reset(control);
+}
+
+// --- The focus widget of a graphic control ---
+
+namespace {
+class GraphicFocusWidget : public QWidget {
+public:
+    GraphicFocusWidget(TGraphicControl* control) : FControl(control) {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    TGraphicControl* control() const { return FControl; }
+    void detach() { FControl = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        repaintControl();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        repaintControl();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (FControl == nullptr || event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (!event->isAutoRepeat() && FControl->Enabled())
+            guarded([this] { FControl->AccessiblePress(); });
+    }
+
+private:
+    void repaintControl() {
+        if (FControl != nullptr)
+            guarded([this] { FControl->Invalidate(); });
+    }
+    TGraphicControl* FControl; // not owned: the control owns this widget
+};
+} // namespace
+
+QWidget* createGraphicFocusWidget(TGraphicControl* control) {
+    return new GraphicFocusWidget(control);
+}
+
+void detachGraphicFocusWidget(QWidget* widget) {
+    static_cast<GraphicFocusWidget*>(widget)->detach();
+}
+
+TGraphicControl* graphicOfFocusWidget(const QObject* object) {
+    auto* widget = dynamic_cast<const GraphicFocusWidget*>(object);
+    return widget != nullptr ? widget->control() : nullptr;
 }
 
 // --- PaintedWidget ---

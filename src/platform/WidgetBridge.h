@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QEvent;
+class TForm;
 
 namespace platform {
 
@@ -32,6 +33,15 @@ private:
     void press(QMouseEvent* event, bool doubleClick);
 };
 
+// The widget that holds the keyboard focus for a graphic control that is a tab stop: it lies over
+// the control in its parent's window, paints nothing, lets the pointer through to the window below,
+// has the control repainted when the focus comes or goes, and turns Space into the control's one
+// action. The control owns it and disposes of it with disposeWidget after detaching it.
+QWidget* createGraphicFocusWidget(TGraphicControl* control);
+void detachGraphicFocusWidget(QWidget* widget);
+// The graphic control a widget holds the focus for, or nullptr.
+TGraphicControl* graphicOfFocusWidget(const QObject* object);
+
 // Follows Qt's focus changes and fires OnExit and OnEnter of the windowed controls the focus
 // leaves and enters inside a form, as each form remembers its own focused control.
 void installFocusTracking();
@@ -40,6 +50,10 @@ void installFocusTracking();
 void installAccessibility();
 // Drops what assistive technology was told of a control that is being freed.
 void forgetAccessible(const TControl* control);
+// Tells assistive technology that a control's checked state changed.
+void accessibleCheckedChanged(TControl* control);
+// The form whose top-level window this is, or nullptr.
+TForm* formOfWindow(const QWidget* window);
 
 // Queues a message for a control's window procedure through the Qt event queue.
 void postMessage(TWinControl* target, const TMessage& message);

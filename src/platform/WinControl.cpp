@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +31,69 @@ template <class PaintMethod> void paintWithCanvas(TCanvas*& slot, TCanvas& canva
 // --- TGraphicControl ---
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
-TGraphicControl::~TGraphicControl() = default;
+
+TGraphicControl::~TGraphicControl() {
+    DisposeFocusWidget();
+}
+
+void TGraphicControl::SetTabStop(bool value) {
+    if (value == FTabStop)
+        return;
+    FTabStop = value;
+    ParentChanged();
+}
+
+void TGraphicControl::ParentChanged() {
+    TWinControl* parent = Parent();
+    if (!FTabStop || parent == nullptr) {
+        DisposeFocusWidget();
+        return;
+    }
+    if (FFocusWidget == nullptr) {
+        // From now on assistive technology sees the control through its focus widget alone.
+        platform::forgetAccessible(this);
+        FFocusWidget = platform::createGraphicFocusWidget(this);
+    }
+    FFocusWidget->setParent(parent->Widget());
+    FFocusWidget->setEnabled(Enabled());
+    ApplyBounds();
+    ApplyVisible();
+}
+
+void TGraphicControl::DisposeFocusWidget() {
+    if (FFocusWidget == nullptr)
+        return;
+    QWidget* widget = std::exchange(FFocusWidget, nullptr);
+    platform::detachGraphicFocusWidget(widget);
+    platform::disposeWidget(widget);
+}
+
+void TGraphicControl::ApplyBounds() {
+    if (FFocusWidget != nullptr)
+        FFocusWidget->setGeometry(Left(), Top(), Width(), Height());
+}
+
+void TGraphicControl::ApplyVisible() {
+    if (FFocusWidget != nullptr)
+        FFocusWidget->setVisible(Visible());
+}
+
+void TGraphicControl::SetEnabled(bool value) {
+    TControl::SetEnabled(value);
+    if (FFocusWidget != nullptr)
+        FFocusWidget->setEnabled(value);
+}
+
+bool TGraphicControl::Focused() const {
+    return FFocusWidget != nullptr && FFocusWidget->hasFocus();
+}
+
+void TGraphicControl::SetFocus() {
+    if (FFocusWidget == nullptr)
+        return;
+    FFocusWidget->activateWindow();
+    FFocusWidget->setFocus(Qt::OtherFocusReason);
+}
 
 TCanvas& TGraphicControl::Canvas() {
     if (FCanvas == nullptr)
@@ -56,6 +119,8 @@ void TGraphicControl::Repaint() {
 
 void TGraphicControl::PaintOn(TCanvas& canvas) {
     paintWithCanvas(FCanvas, canvas, [this] { Paint(); });
+    if (Focused())
+        canvas.DrawFocusRect(ClientRect());
 }
 
 // --- TWinControl ---
@@ -243,12 +308,39 @@ void TWinControl::RealignChildren() {
 }
 
 namespace {
-// The focusable widgets inside control, in tab order.
+bool takesTab(const TWinControl* control) {
+    return (control->Widget()->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The windowed tab stop among children (in tab order) that shares most rows with graphic, or nullptr
+// when none shares any.
+const TWinControl* rowPartner(const TGraphicControl* graphic, const std::vector<TWinControl*>& children) {
+    const TWinControl* partner = nullptr;
+    int mostRows = 0;
+    for (const TWinControl* child : children) {
+        int rows = std::min(graphic->Top() + graphic->Height(), child->Top() + child->Height()) -
+                   std::max(graphic->Top(), child->Top());
+        if (takesTab(child) && rows > mostRows) {
+            mostRows = rows;
+            partner = child;
+        }
+    }
+    return partner;
+}
+
+// The focusable widgets inside control, in tab order. Windowed children go by their TabOrder (those
+// without one after, in the order they were placed); a graphic tab stop follows the windowed tab
+// stop on its row, and those whose row has none come last, top to bottom.
 void collectTabChain(const TWinControl* control, std::vector<QWidget*>& chain) {
     std::vector<TWinControl*> children;
-    for (int i = 0; i < control->ControlCount(); ++i)
+    std::vector<TGraphicControl*> graphics;
+    for (int i = 0; i < control->ControlCount(); ++i) {
         if (auto* windowed = dynamic_cast<TWinControl*>(control->Controls(i)))
             children.push_back(windowed);
+        else if (auto* graphic = dynamic_cast<TGraphicControl*>(control->Controls(i));
+                 graphic != nullptr && graphic->FocusWidget() != nullptr)
+            graphics.push_back(graphic);
+    }
     std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
         // A control without a tab order (-1) comes after those with one.
         auto key = [](const TWinControl* c) {
@@ -256,12 +348,27 @@ void collectTabChain(const TWinControl* control, std::vector<QWidget*>& chain) {
         };
         return key(a) < key(b);
     });
+    std::stable_sort(graphics.begin(), graphics.end(),
+                     [](const TGraphicControl* a, const TGraphicControl* b) {
+                         return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+                     });
+    std::vector<const TWinControl*> partners;
+    for (const TGraphicControl* graphic : graphics)
+        partners.push_back(rowPartner(graphic, children));
+    auto addGraphicsAfter = [&](const TWinControl* partner) {
+        for (size_t i = 0; i < graphics.size(); ++i)
+            if (partners[i] == partner)
+                chain.push_back(graphics[i]->FocusWidget());
+    };
     for (TWinControl* child : children) {
         if (child->ControlCount() > 0)
             collectTabChain(child, chain);
-        if (child->Widget()->focusPolicy() & Qt::TabFocus)
+        if (takesTab(child)) {
             chain.push_back(child->Widget());
+            addGraphicsAfter(child);
+        }
     }
+    addGraphicsAfter(nullptr);
 }
 } // namespace
 
@@ -270,6 +377,19 @@ void TWinControl::ApplyTabOrder() {
     collectTabChain(this, chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TWinControl::SelectFirst() {
+    std::vector<QWidget*> chain;
+    collectTabChain(this, chain);
+    for (QWidget* widget : chain) {
+        if (widget->isEnabled() && widget->isVisibleTo(FWidget)) {
+            widget->activateWindow();
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    SetFocus();
 }
 
 void TWinControl::DoEnter() {

@@ -85,13 +85,16 @@ TEST_F(Accessible, AFreedCircleLeavesNoInterfaceBehind) {
     EXPECT_EQ(ChildNamed(form->BoardImage1, "Input Filters"), nullptr);
 }
 
-// Tab goes from the panel's last check box through the text and the three buttons; Esc is Done.
+// Tab goes from the panel's last check box through its jumper drawing, the text and the three
+// buttons; Esc is Done.
 TEST_F(Accessible, TheKeyboardGoesThroughThePopupAndEscClosesIt) {
     form->BaseHighlight->Perform(CM_MOUSEENTER, 0, 0);
     TPopupForm* popup = form->BaseHighlight->Popup();
     ASSERT_TRUE(WaitFor([&] { return popup->Active(); }));
     form->FilterCheck7->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return form->FilterCheck7->Focused(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(WaitFor([&] { return form->FJ7->Focused(); })) << "FJ7";
     for (const char* name : {"StatusMemo", "PreviousButton", "NextButton", "DoneButton"}) {
         SCOPED_TRACE(name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
