@@ -232,8 +232,9 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox()) {
     TabStop = true;
     SetBounds(0, 0, 97, 17);
     // Every change of the box that does not come through SetChecked: a click, the space key,
-    // assistive technology's toggle action. Each fires OnClick once, as a click does.
-    QObject::connect(CheckBoxWidget(), &QCheckBox::clicked, [this](bool checked) {
+    // assistive technology's toggle action (which toggles the box without clicking it). Each fires
+    // OnClick once, as a click does.
+    QObject::connect(CheckBoxWidget(), &QCheckBox::toggled, [this](bool checked) {
         if (checked == FChecked)
             return;
         platform::guarded([&] {

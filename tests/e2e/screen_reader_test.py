@@ -33,7 +33,7 @@ HOST = ""
 
 # Generous, since the program runs much slower under the address sanitizer; each wait ends as soon
 # as its condition holds.
-WAIT_SECONDS = 60
+WAIT_SECONDS = float(os.environ.get("SCREEN_READER_TEST_WAIT", "60"))
 WHOLE_RUN_SECONDS = 480
 
 
