@@ -368,9 +368,13 @@ constexpr int PanellessPopupGapBelowBoard = 38;
 
 void TBoardHighlight::ShowPopup() {
     if (FPopup != nullptr) {
-        if (!FPopup->Visible())
-            FPinned = false;
+        if (FPopup->Visible()) {
+            FPopup->Show();
+            return;
+        }
+        FPinned = false;
         FPopup->Show();
+        FocusFirstPopupControl();
         return;
     }
     // A linked circle that was entered first has made the group's popup already.
@@ -418,10 +422,14 @@ void TBoardHighlight::ShowPopup() {
     };
     popup->KeepOnScreen();
     popup->Show();
-    // The focus goes to the panel's first control in tab order, entering the panel on its way (its
-    // OnEnter runs), or to Done without a panel.
-    if (panel != nullptr)
-        popup->FocusFirstControlIn(panel);
-    else
-        popup->FocusControl(static_cast<TWinControl*>(popup->FindComponent("DoneButton")));
+    FocusFirstPopupControl();
+}
+
+void TBoardHighlight::FocusFirstPopupControl() {
+    // The panel's first control in tab order, entering the panel on its way (its OnEnter runs), so
+    // that Space works at once and a screen reader names the control; Done without a panel.
+    if (FRadioPanel != nullptr && FRadioPanel->Parent() == FPopup)
+        FPopup->FocusFirstControlIn(FRadioPanel);
+    else if (auto* done = dynamic_cast<TWinControl*>(FPopup->FindComponent("DoneButton")))
+        FPopup->FocusControl(done);
 }

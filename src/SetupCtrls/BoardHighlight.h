@@ -127,6 +127,8 @@ protected:
 private:
     // Sets the ring colour and the three opacities from HighlightType.
     void TakeLookOfType();
+    // Each time the popup comes on the screen the focus goes to its first control.
+    void FocusFirstPopupControl();
     void MouseEnter(intptr_t wParam);
     void MouseLeave(intptr_t wParam);
     // Calls action on every linked circle, the circle itself included, in the parent's child order.

@@ -22,6 +22,19 @@ int DarkPixels(const QImage& screen, const QRect& rect) {
     return count;
 }
 
+int DifferentPixels(const QImage& first, const QImage& second) {
+    int count = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            QRgb a = first.pixel(x, y);
+            QRgb b = second.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 ||
+                std::abs(qBlue(a) - qBlue(b)) > 40)
+                ++count;
+        }
+    return count;
+}
+
 std::string Describe(const QRect& rect) {
     std::ostringstream text;
     text << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
@@ -73,6 +86,7 @@ std::vector<QRect> MenuTitles(const QImage& screen, const QRect& client, int men
 
 void GuideTest::SetUp() {
     desktop = std::make_unique<VirtualDesktop>();
+    PrepareDesktop();
     std::vector<std::string> command{ProgramPath()};
     for (const std::string& argument : ProgramArguments())
         command.push_back(argument);

@@ -27,6 +27,8 @@ std::string Describe(const QRect& rect);
 std::string Describe(QPoint point, QRgb pixel);
 // How many pixels of rect on the screen are dark (ink, marks, outlines).
 int DarkPixels(const QImage& screen, const QRect& rect);
+// How many pixels of two pictures of the same size differ clearly in some channel.
+int DifferentPixels(const QImage& first, const QImage& second);
 
 // The menu bar is the band at the top of the main window's own area that is not the white
 // background of the form; its height is counted down the window's left edge, where no menu
@@ -40,6 +42,8 @@ class GuideTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs once the desktop is up, before the program starts.
+    virtual void PrepareDesktop() {}
 
     pid_t ProgramId() { return program->Process().Id(); }
     // The program started: the guide itself unless a test starts a host of the guide's instead.

@@ -18,20 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How many pixels of two pictures of the same size differ clearly in some channel.
-int DifferentPixels(const QImage& first, const QImage& second) {
-    int count = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x) {
-            QRgb a = first.pixel(x, y);
-            QRgb b = second.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 ||
-                std::abs(qBlue(a) - qBlue(b)) > 40)
-                ++count;
-        }
-    return count;
-}
-
 // The circle's ring as a screenshot shows it, sampled along its middle (0.875 of the half-axes).
 struct RingLook {
     double MeanRed = 0;
