@@ -94,6 +94,8 @@ TEST_F(KeyboardWalk, WorksTheWholeGuideWithoutThePointer) {
     LearnOpenJumpers(desktop->Screenshot(), *client);
     Press("space");
     FilterLook boxFocused = WaitForFilter(*client, 0, true, "Space in the new popup");
+    if (HasFailure())
+        return;
     // Tab goes to the row's jumper drawing, which shows the focus mark that leaves the box.
     Press("Tab");
     QImage screen;
