@@ -75,6 +75,29 @@ TEST_F(Accessible, AJumperDrawingIsACheckBoxNamedAfterItsRow) {
     EXPECT_TRUE(jumper->state().checked);
 }
 
+// Assistive technology's Toggle changes a box without clicking it; the box's jumper follows all
+// the same, its OnClick running once per change.
+TEST_F(Accessible, TogglingABoxThroughItsActionMovesItsJumper) {
+    Press(ChildNamed(form->BoardImage1, "Input Filters"));
+    ASSERT_TRUE(WaitFor([] { return FilterChecks[3] != nullptr; })) << "focus never entered the panel";
+    int clicks = 0;
+    TNotifyEvent handler = form->FilterCheck3->OnClick;
+    form->FilterCheck3->OnClick = [&](TObject* sender) {
+        ++clicks;
+        handler(sender);
+    };
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form->FilterCheck3->Widget());
+    ASSERT_TRUE(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    for (bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "checking" : "clearing");
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ProcessPendingEvents();
+        EXPECT_EQ(form->FilterCheck3->Checked(), checked);
+        EXPECT_EQ(form->FJ3->Closed(), checked);
+    }
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(Accessible, AFreedCircleLeavesNoInterfaceBehind) {
     QAccessibleInterface* circle = ChildNamed(form->BoardImage1, "Input Filters");
     ASSERT_NE(circle, nullptr);
