@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "QtConversions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -165,6 +166,10 @@ void disposeWidget(QWidget* widget) {
     // Work queued for the control through its widget (a move after a paint, posted messages) must
     // not run once the control is gone, although the widget itself lives on a little.
     QCoreApplication::removePostedEvents(widget);
+    // Cutting every connection cuts Qt's own watch on the widget's end too, which drops its
+    // accessible interface: that is done here instead, or the interface would outlive the widget.
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
     widget->disconnect();
     widget->hide();
     widget->setParent(nullptr);

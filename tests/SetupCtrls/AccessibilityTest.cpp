@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,36 @@ TEST_F(Accessible, TheKeyboardGoesThroughThePopupAndEscClosesIt) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !popup->Visible(); }));
     EXPECT_FALSE(form->BaseHighlight->Hovered());
+}
+
+// A jumper drawing freed while it holds the focus takes its focus widget and its accessible
+// interface along; Tab from its row's box goes on to the next row.
+TEST_F(Accessible, AJumperFreedWithTheFocusLeavesNothingBehind) {
+    form->BaseHighlight->Perform(CM_MOUSEENTER, 0, 0);
+    TPopupForm* popup = form->BaseHighlight->Popup();
+    ASSERT_TRUE(WaitFor([&] { return popup->Active(); }));
+    form->FJ3->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return form->FJ3->Focused(); }));
+    QAccessibleInterface* jumper = QAccessible::queryAccessibleInterface(form->FJ3->FocusWidget());
+    ASSERT_NE(jumper, nullptr);
+    EXPECT_EQ(jumper->text(QAccessible::Name), "Filter 3 jumper");
+    EXPECT_TRUE(jumper->state().focused);
+    QAccessible::Id id = QAccessible::uniqueId(jumper);
+    QPointer<QWidget> focusWidget = form->FJ3->FocusWidget();
+
+    delete form->FJ3;
+    form->FJ3 = nullptr;
+    // The interface goes at once, though the widget waits for the event loop to be deleted.
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return focusWidget.isNull();
+    })) << "the focus widget was not deleted";
+    EXPECT_EQ(ChildNamed(form->FilterPanel, "Filter 3 jumper"), nullptr);
+    form->FilterCheck3->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return form->FilterCheck3->Focused(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(WaitFor([&] { return form->FilterCheck4->Focused(); }));
 }
 
 } // namespace
