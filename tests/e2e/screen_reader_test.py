@@ -10,7 +10,9 @@ Run it inside a private D-Bus session, as CTest does:
     dbus-run-session -- /usr/bin/python3 screen_reader_test.py PROGRAM HOST
 
 HOST is the test host of the guide that lists an installed card, for the card window. Every wait
-has a time limit and says what did not come; the whole run has one too.
+has a time limit and says what did not come; the whole run has one too. SCREEN_READER_TEST_WAIT
+sets the limit of each wait in seconds (60 by default, for the sanitizer build); a few seconds
+make a failing run short while working on the guide.
 """
 
 import os
