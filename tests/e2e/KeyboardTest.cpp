@@ -41,7 +41,8 @@ protected:
     FilterLook Look(const QImage& screen, const QRect& client, int filter) const {
         FilterLook look;
         look.Checked = LooksChecked(screen, client, filter);
-        look.JumperClosed = DifferentPixels(screen.copy(JumperInside(client, filter)), openJumpers[filter]) > 40;
+        look.JumperClosed =
+            DifferentPixels(screen.copy(JumperInside(client, filter)), openJumpers[filter]) > 40;
         look.Text = screen.copy(CheckBoxText(client, filter));
         look.Jumper = screen.copy(JumperDrawing(client, filter));
         return look;
