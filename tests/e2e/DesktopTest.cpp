@@ -134,7 +134,7 @@ TEST_P(PopupSetAside, ComesBackInItsOwnStateRaised) {
             << "the window manager did not minimize the popup";
         // Some window managers (openbox) minimize a window with everything it belongs to: the
         // user brings the guide back from the task bar first.
-        if (WaitUntil([&] { return !desktop->Viewable(mainWindow); }, 1s)) {
+        if (WaitUntil([&] { return !desktop->Viewable(mainWindow); }, 5s)) {
             desktop->Activate(mainWindow);
             // The popup comes back with it.
             ASSERT_TRUE(WaitUntil(
