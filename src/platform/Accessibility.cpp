@@ -5,7 +5,8 @@
 // the control are one object to a screen reader. A form's window is a frame (the main window) or a
 // dialog (any window that belongs to it), named by its caption.
 #include "Forms.h"
-#include "WidgetBridge.h"
+#include "qt/Accessibility.h"
+#include "qt/WidgetBridge.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,7 +4,9 @@
 #include "IconFile.h"
 #include "PlatformChoice.h"
 #include "Services.h"
-#include "WidgetBridge.h"
+#include "qt/Accessibility.h"
+#include "qt/Focus.h"
+#include "qt/WidgetBridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

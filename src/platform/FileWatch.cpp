@@ -1,6 +1,6 @@
 #include "FileWatch.h"
 
-#include "WidgetBridge.h"
+#include "qt/WidgetBridge.h"
 
 #include <QApplication>
 #include <QFileInfo>

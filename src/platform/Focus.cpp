@@ -1,5 +1,6 @@
 #include "Forms.h"
-#include "WidgetBridge.h"
+#include "qt/Focus.h"
+#include "qt/WidgetBridge.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 #include "Application.h"
 #include "Reader.h"
 #include "Services.h"
-#include "WidgetBridge.h"
-#include "WindowFrames.h"
-#include "X11Desktop.h"
+#include "qt/WidgetBridge.h"
+#include "qt/WindowFrames.h"
+#include "qt/X11Desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>

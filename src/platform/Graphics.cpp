@@ -2,7 +2,7 @@
 
 #include "FigureRaster.h"
 
-#include "QtConversions.h"
+#include "qt/QtConversions.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "Menus.h"
 
 #include "Forms.h"
-#include "WidgetBridge.h"
+#include "qt/WidgetBridge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "RichEdit.h"
 
-#include "QtConversions.h"
+#include "qt/QtConversions.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

@@ -2,7 +2,7 @@
 
 #include "ComCtrls.h"
 #include "Menus.h"
-#include "WidgetBridge.h"
+#include "qt/WidgetBridge.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "UtilityWindow.h"
 
-#include "WidgetBridge.h"
+#include "qt/WidgetBridge.h"
 
 #include <QCoreApplication>
 #include <QEvent>

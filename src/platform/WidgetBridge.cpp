@@ -1,7 +1,7 @@
-#include "WidgetBridge.h"
+#include "qt/WidgetBridge.h"
 
 #include "Forms.h"
-#include "QtConversions.h"
+#include "qt/QtConversions.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,9 @@
-#include "Controls.h"
+#include "WinControl.h"
 
 #include "Forms.h"
-#include "QtConversions.h"
-#include "WidgetBridge.h"
+#include "qt/Accessibility.h"
+#include "qt/QtConversions.h"
+#include "qt/WidgetBridge.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "WindowFrames.h"
+#include "qt/WindowFrames.h"
 
-#include "X11Desktop.h"
+#include "qt/X11Desktop.h"
 
 #include <map>
 

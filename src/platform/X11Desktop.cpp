@@ -1,4 +1,4 @@
-#include "X11Desktop.h"
+#include "qt/X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QWidget>

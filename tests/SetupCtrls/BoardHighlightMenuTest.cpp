@@ -7,7 +7,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "platform/Reader.h"
-#include "platform/WidgetBridge.h"
+#include "platform/qt/WidgetBridge.h"
 #include "support/TestSupport.h"
 
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/TwoJumper.h"
 #include "platform/ComCtrls.h"
-#include "platform/WidgetBridge.h"
+#include "platform/qt/WidgetBridge.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

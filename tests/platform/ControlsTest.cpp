@@ -2,7 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
-#include "platform/WidgetBridge.h"
+#include "platform/qt/WidgetBridge.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
-#include "platform/WidgetBridge.h"
+#include "platform/qt/WidgetBridge.h"
 
 #include <QAction>
 #include <QTest>

@@ -5,7 +5,7 @@
 // answer such a question. Private to the platform.
 #pragma once
 
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <QMargins>
 #include <Qt>

@@ -1,6 +1,8 @@
-#include "Controls.h"
+#include "Control.h"
+#include "WinControl.h"
 
-#include "WidgetBridge.h"
+#include "qt/Accessibility.h"
+#include "qt/WidgetBridge.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // mouse tracking that turns Qt's enter/leave/move events into CM_MOUSEENTER / CM_MOUSELEAVE.
 #pragma once
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -42,16 +42,6 @@ void detachGraphicFocusWidget(QWidget* widget);
 // The graphic control a widget holds the focus for, or nullptr.
 TGraphicControl* graphicOfFocusWidget(const QObject* object);
 
-// Follows Qt's focus changes and fires OnExit and OnEnter of the windowed controls the focus
-// leaves and enters inside a form, as each form remembers its own focused control.
-void installFocusTracking();
-
-// Lets assistive technology see the graphic controls of custom-painted windows as their children.
-void installAccessibility();
-// Drops what assistive technology was told of a control that is being freed.
-void forgetAccessible(const TControl* control);
-// Tells assistive technology that a control's checked state changed.
-void accessibleCheckedChanged(TControl* control);
 // The form whose top-level window this is, or nullptr.
 TForm* formOfWindow(const QWidget* window);
 

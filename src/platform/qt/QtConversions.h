@@ -1,7 +1,7 @@
 // Conversions from the platform's value types to Qt's, for the platform's own implementation files.
 #pragma once
 
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <QColor>
 #include <QFont>
