@@ -433,3 +433,7 @@ void TBoardHighlight::FocusFirstPopupControl() {
     else if (auto* done = dynamic_cast<TWinControl*>(FPopup->FindComponent("DoneButton")))
         FPopup->FocusControl(done);
 }
+
+void RegisterBoardHighlightClass() {
+    ClassRegistry::Register<TBoardHighlight>();
+}

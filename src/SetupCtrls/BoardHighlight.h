@@ -166,6 +166,9 @@ private:
     bool FPopupActive = false;
 };
 
+// Makes TBoardHighlight known to the definition reader.
+void RegisterBoardHighlightClass();
+
 template <class Action> void TBoardHighlight::ForEachLinkedCircle(Action action) const {
     TWinControl* parent = Parent();
     if (parent == nullptr)

@@ -257,3 +257,7 @@ const TStoredProperties& TBoardImage::StoredProperties() const {
         });
     return properties;
 }
+
+void RegisterBoardImageClass() {
+    ClassRegistry::Register<TBoardImage>();
+}

@@ -81,3 +81,6 @@ private:
     bool FCenterOnForm = true;
     TComponentLink<TBoardHighlight> FFirst;
 };
+
+// Makes TBoardImage known to the definition reader.
+void RegisterBoardImageClass();

@@ -178,3 +178,7 @@ const TStoredProperties& TRadioPanel::StoredProperties() const {
         {"Anchors", "Caption", "Font.Name", "Font.Height", "Font.Color", "Font.Charset", "Font.Style"});
     return properties;
 }
+
+void RegisterRadioPanelClass() {
+    ClassRegistry::Register<TRadioPanel>();
+}

@@ -57,3 +57,6 @@ private:
     TAnchors FFinalAnchors = DefaultAnchors;
     bool FPlaced = false;
 };
+
+// Makes TRadioPanel known to the definition reader.
+void RegisterRadioPanelClass();

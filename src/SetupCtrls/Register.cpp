@@ -7,9 +7,9 @@
 #include "TwoJumper.h"
 
 void RegisterSetupCtrls() {
-    ClassRegistry::Register<TBoardImage>();
-    ClassRegistry::Register<TBoardHighlight>();
-    ClassRegistry::Register<TRadioPanel>();
-    ClassRegistry::Register<TTwoJumper>();
-    ClassRegistry::Register<TSetupSupporter>();
+    RegisterBoardImageClass();
+    RegisterBoardHighlightClass();
+    RegisterRadioPanelClass();
+    RegisterTwoJumperClass();
+    RegisterSetupSupporterClass();
 }

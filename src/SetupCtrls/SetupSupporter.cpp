@@ -468,3 +468,7 @@ const TStoredProperties& TSetupSupporter::StoredProperties() const {
         });
     return properties;
 }
+
+void RegisterSetupSupporterClass() {
+    ClassRegistry::Register<TSetupSupporter>();
+}

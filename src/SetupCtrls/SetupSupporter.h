@@ -153,3 +153,6 @@ private:
     TComponentLink<TPCIForm> FPCIForm;
     TComponentLink<TMenuItem> FDisplayPCI; // the File menu's card-list command
 };
+
+// Makes TSetupSupporter known to the definition reader.
+void RegisterSetupSupporterClass();

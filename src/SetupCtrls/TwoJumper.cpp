@@ -264,3 +264,7 @@ const TStoredProperties& TTwoJumper::StoredProperties() const {
         });
     return properties;
 }
+
+void RegisterTwoJumperClass() {
+    ClassRegistry::Register<TTwoJumper>();
+}

@@ -76,3 +76,6 @@ private:
     TColor FPinColor = clYellow;
     TBorderStyle FBorderStyle = bsSingle;
 };
+
+// Makes TTwoJumper known to the definition reader.
+void RegisterTwoJumperClass();
