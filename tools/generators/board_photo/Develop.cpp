@@ -4,9 +4,8 @@
 
 #include <jpeglib.h>
 
-#include "Develop.h"
-
 #include "Board.h"
+#include "Develop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +76,34 @@ std::vector<unsigned char> encodeJpeg(std::vector<unsigned char>& pixels, int qu
     jpeg_destroy_compress(&compressor);
     std::free(buffer);
     return encoded;
+}
+
+std::vector<unsigned char> photographCard(RandomSource& random, const RouteCopper& routeCopper,
+                                          const PaintParts& paintParts) {
+    Canvas canvas(photoWidth, photoHeight);
+    paintBackground(canvas);
+    paintBoardShadow(canvas);
+    markBoardSurface(canvas);
+    std::vector<Point> vias;
+    routeCopper(canvas, random, vias);
+    shadeSolderMask(canvas);
+    paintBoardEdges(canvas);
+    paintParts(canvas, random, vias);
+    return developPhoto(canvas, random);
+}
+
+bool writeFile(const char* path, const std::vector<unsigned char>& bytes) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "%s: write failed\n", path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace photo

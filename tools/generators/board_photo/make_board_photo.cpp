@@ -256,16 +256,7 @@ int main(int argumentCount, char** arguments) {
         return 2;
     }
     RandomSource random(0x5210);
-    Canvas canvas(photoWidth, photoHeight);
-    paintBackground(canvas);
-    paintBoardShadow(canvas);
-    markBoardSurface(canvas);
-    std::vector<Point> vias;
-    routeCopper(canvas, random, vias);
-    shadeSolderMask(canvas);
-    paintBoardEdges(canvas);
-    paintComponents(canvas, random, vias);
-    std::vector<unsigned char> pixels = developPhoto(canvas, random);
+    std::vector<unsigned char> pixels = photographCard(random, routeCopper, paintComponents);
 
     // The file size is part of the product data, so pick the quality that lands closest to it.
     std::vector<unsigned char> best;
@@ -279,16 +270,8 @@ int main(int argumentCount, char** arguments) {
         }
     }
 
-    std::FILE* file = std::fopen(arguments[1], "wb");
-    if (file == nullptr) {
-        std::perror(arguments[1]);
+    if (!writeFile(arguments[1], best))
         return 1;
-    }
-    const bool written = std::fwrite(best.data(), 1, best.size(), file) == best.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "%s: write failed\n", arguments[1]);
-        return 1;
-    }
     std::printf("%s: %zu bytes at quality %d\n", arguments[1], best.size(), bestQuality);
     const double deviation = std::fabs(static_cast<double>(best.size()) - targetFileSize) / targetFileSize;
     if (deviation > allowedSizeDeviation) {

@@ -127,28 +127,11 @@ int main(int argumentCount, char** arguments) {
         return 2;
     }
     RandomSource random(0x8044);
-    Canvas canvas(photoWidth, photoHeight);
-    paintBackground(canvas);
-    paintBoardShadow(canvas);
-    markBoardSurface(canvas);
-    std::vector<Point> vias;
-    routeCopper(canvas, random, vias);
-    shadeSolderMask(canvas);
-    paintBoardEdges(canvas);
-    paintParts(canvas, random, vias);
-    std::vector<unsigned char> pixels = developPhoto(canvas, random);
+    std::vector<unsigned char> pixels = photographCard(random, routeCopper, paintParts);
     std::vector<unsigned char> encoded = encodeJpeg(pixels, 85);
 
-    std::FILE* file = std::fopen(arguments[1], "wb");
-    if (file == nullptr) {
-        std::perror(arguments[1]);
+    if (!writeFile(arguments[1], encoded))
         return 1;
-    }
-    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "%s: write failed\n", arguments[1]);
-        return 1;
-    }
     std::printf("%s: %zu bytes\n", arguments[1], encoded.size());
     return 0;
 }
